@@ -1,0 +1,145 @@
+#include "codec/CharacterReferences.h"
+
+#include "codec/Encoder.h"
+#include "codec/Utf8.h"
+#include "codec/Windows1252.h"
+
+#include <cstring>
+#include <optional>
+
+namespace veilpost {
+
+namespace {
+
+bool isAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+bool isHexDigit(char c) {
+    return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// The numeric reference at `pos` with lower-case "x" only: its code and length.
+struct NumericReference {
+    std::uint32_t code;
+    std::size_t length;
+};
+
+std::optional<NumericReference> numericReferenceAt(std::string_view text, std::size_t pos) {
+    if (pos + 4 > text.size() || text[pos] != '&' || text[pos + 1] != '#') return std::nullopt;
+    std::size_t i = pos + 2;
+    const bool hex = text[i] == 'x';
+    if (hex) ++i;
+    const std::size_t digitsStart = i;
+    std::uint32_t code = 0;
+    bool tooLarge = false;
+    while (i < text.size() && (hex ? isHexDigit(text[i]) : isAsciiDigit(text[i]))) {
+        const char c = text[i];
+        const std::uint32_t digit = isAsciiDigit(c) ? std::uint32_t(c - '0')
+                                                    : std::uint32_t((c | 0x20) - 'a' + 10);
+        if (code > 0x10FFFF)
+            tooLarge = true;
+        else
+            code = code * (hex ? 16 : 10) + digit;
+        ++i;
+    }
+    if (i == digitsStart || i >= text.size() || text[i] != ';') return std::nullopt;
+    if (tooLarge || code > 0x10FFFF) code = 0xFFFFFFFF;
+    return NumericReference{code, i + 1 - pos};
+}
+
+// The character a reference stands for, or nothing when it must stay a reference.
+std::optional<char32_t> convertibleCharacter(std::uint32_t code, CharsetReach reach) {
+    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
+    const char32_t cp = code <= 255 ? windows1252ToUnicode(static_cast<std::uint8_t>(code))
+                                    : static_cast<char32_t>(code);
+    switch (cp) {
+    case '<':
+    case '>':
+    case '&':
+    case '"':
+    case '\'':
+        return std::nullopt;
+    default:
+        break;
+    }
+    const bool control = (cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || cp == 0x7F ||
+                         (cp >= 0x80 && cp <= 0x9F);
+    if (control) return std::nullopt;
+    switch (reach) {
+    case CharsetReach::Ascii:
+        if (cp >= 0x80) return std::nullopt;
+        break;
+    case CharsetReach::Windows1252:
+        if (!unicodeToWindows1252(cp)) return std::nullopt;
+        break;
+    case CharsetReach::Unicode:
+        break;
+    }
+    return cp;
+}
+
+} // namespace
+
+std::size_t characterReferenceLength(std::string_view text, std::size_t pos) {
+    if (pos + 2 >= text.size() || text[pos] != '&') return 0;
+    std::size_t i = pos + 1;
+    if (text[i] == '#') {
+        ++i;
+        const bool hex = text[i] == 'x' || text[i] == 'X';
+        if (hex) ++i;
+        const std::size_t digitsStart = i;
+        while (i < text.size() && (hex ? isHexDigit(text[i]) : isAsciiDigit(text[i]))) ++i;
+        if (i == digitsStart) return 0;
+    } else {
+        if (!isAsciiAlpha(text[i])) return 0;
+        while (i < text.size() && (isAsciiAlpha(text[i]) || isAsciiDigit(text[i]))) ++i;
+    }
+    return (i < text.size() && text[i] == ';') ? i + 1 - pos : 0;
+}
+
+std::string ScrambleKeepingReferences(std::string_view text, ScrambleMethod method,
+                                      ScrambleRandom& random) {
+    std::string out;
+    std::size_t plainStart = 0;
+    std::size_t amp = text.find('&');
+    while (amp != std::string_view::npos) {
+        const std::size_t refLength = characterReferenceLength(text, amp);
+        if (refLength == 0) {
+            amp = text.find('&', amp + 1);
+            continue;
+        }
+        out += ScrambleString(text.substr(plainStart, amp - plainStart), method, random);
+        out.append(text, amp, refLength);
+        plainStart = amp + refLength;
+        amp = text.find('&', plainStart);
+    }
+    if (plainStart == 0) return ScrambleString(text, method, random);
+    out += ScrambleString(text.substr(plainStart), method, random);
+    return out;
+}
+
+std::string DecodeReferencesLossless(std::string_view text, CharsetReach reach) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t copied = 0;
+    std::size_t pos = text.find("&#");
+    while (pos != std::string_view::npos) {
+        const auto ref = numericReferenceAt(text, pos);
+        if (!ref) {
+            pos = text.find("&#", pos + 1);
+            continue;
+        }
+        out.append(text, copied, pos - copied);
+        const auto cp = convertibleCharacter(ref->code, reach);
+        const bool afterAmpersand = !out.empty() && out.back() == '&';
+        if (cp && !afterAmpersand)
+            appendUtf8(out, *cp);
+        else
+            out.append(text, pos, ref->length);
+        copied = pos + ref->length;
+        pos = text.find("&#", copied);
+    }
+    out.append(text, copied, std::string_view::npos);
+    return out;
+}
+
+} // namespace veilpost

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "codec/ScrambleMethod.h"
+#include "codec/ScrambleRandom.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace veilpost {
+
+// Length of the complete character reference that starts at byte `pos`: "&name;",
+// "&#digits;" or "&#xhex;" (either "x"), or 0 when none starts there.
+[[nodiscard]] std::size_t characterReferenceLength(std::string_view text, std::size_t pos);
+
+// Scrambles `text` like ScrambleString, but every character reference that already stands in
+// it is kept as written: "a?b=1&amp;c=2" keeps its "&amp;", which a browser reads as "&".
+// Scrambling the reference itself would make the browser read "&amp;" literally.
+[[nodiscard]] std::string ScrambleKeepingReferences(std::string_view text, ScrambleMethod method,
+                                                    ScrambleRandom& random);
+
+// Which characters a page's own encoding can hold.
+enum class CharsetReach {
+    Ascii,       // only ASCII can be written as a plain character
+    Windows1252, // the characters of Windows-1252
+    Unicode,     // every character (UTF-8 pages)
+};
+
+// Turns the numeric references of a page text back into characters without losing anything:
+// only complete references ("&#digits;" or "&#xhex;", lower-case "x") are replaced, everything
+// else stays as it stands ("Mail:&#109;&#97;" gives "Mail:ma"). Codes 0 to 255 read through
+// Windows-1252, higher codes as Unicode code points. A reference stays as written when its
+// character is markup (< > & " '), a control character other than tab, line feed and
+// carriage return, outside what `reach` can hold, or would follow a literal "&" (it could
+// form a new reference there).
+[[nodiscard]] std::string DecodeReferencesLossless(std::string_view text, CharsetReach reach);
+
+} // namespace veilpost

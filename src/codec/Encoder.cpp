@@ -1,0 +1,277 @@
+#include "codec/Encoder.h"
+
+#include "codec/Utf8.h"
+#include "codec/Windows1252.h"
+
+#include <array>
+#include <cstring>
+
+namespace veilpost {
+
+namespace {
+
+// One ready-made reference, padded to eight bytes so that it can be copied in one move.
+struct PackedReference {
+    char bytes[8];
+    std::uint8_t length;
+};
+
+using ReferenceTable = std::array<PackedReference, 256>;
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// Writes "&#<code>;" or "&#x<CODE>;" to `out` and returns its length (at most 12).
+std::size_t formatReference(char* out, std::uint32_t code, bool hex) {
+    char digits[8];
+    std::size_t n = 0;
+    if (hex) {
+        do {
+            digits[n++] = kHexDigits[code & 0xF];
+            code >>= 4;
+        } while (code);
+    } else {
+        do {
+            digits[n++] = char('0' + code % 10);
+            code /= 10;
+        } while (code);
+    }
+    std::size_t len = 0;
+    out[len++] = '&';
+    out[len++] = '#';
+    if (hex) out[len++] = 'x';
+    while (n) out[len++] = digits[--n];
+    out[len++] = ';';
+    return len;
+}
+
+ReferenceTable makeTable(bool hex) {
+    ReferenceTable table{};
+    for (std::uint32_t code = 0; code < 256; ++code) {
+        char buffer[16];
+        const std::size_t len = formatReference(buffer, code, hex);
+        std::memcpy(table[code].bytes, buffer, len);
+        table[code].length = static_cast<std::uint8_t>(len);
+    }
+    return table;
+}
+
+const ReferenceTable kDecimal = makeTable(false);
+const ReferenceTable kHexadecimal = makeTable(true);
+
+bool chooseHex(ScrambleMethod method, ScrambleRandom& random) {
+    switch (method) {
+    case ScrambleMethod::Decimal:
+        return false;
+    case ScrambleMethod::Hexadecimal:
+        return true;
+    case ScrambleMethod::Mixed:
+        break;
+    }
+    return random.nextBit();
+}
+
+// The UTF-8 form of the Windows-1252 character of every code 0 to 255.
+struct CodePageChar {
+    char bytes[4];
+    std::uint8_t length;
+};
+
+std::array<CodePageChar, 256> makeCodePageChars() {
+    std::array<CodePageChar, 256> chars{};
+    for (int code = 0; code < 256; ++code) {
+        std::string utf8;
+        appendUtf8(utf8, windows1252ToUnicode(static_cast<std::uint8_t>(code)));
+        std::memcpy(chars[code].bytes, utf8.data(), utf8.size());
+        chars[code].length = static_cast<std::uint8_t>(utf8.size());
+    }
+    return chars;
+}
+
+const std::array<CodePageChar, 256> kCodePageChars = makeCodePageChars();
+
+void appendCodePageChar(std::string& out, unsigned code) {
+    const CodePageChar& c = kCodePageChars[code];
+    out.append(c.bytes, c.length);
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+int hexValue(char c) {
+    if (isDigit(c)) return c - '0';
+    const char lower = static_cast<char>(c | 0x20);
+    if (lower >= 'a' && lower <= 'f') return lower - 'a' + 10;
+    return -1;
+}
+
+constexpr long kTooLarge = 1L << 30;
+
+// A hexadecimal piece after its "x": all lower-case "x" are ignored, blanks around it too.
+long parseHexPiece(std::string_view piece) {
+    long value = 0;
+    bool anyDigit = false;
+    std::size_t b = 0, e = piece.size();
+    while (b < e && isBlank(piece[b])) ++b;
+    while (e > b && isBlank(piece[e - 1])) --e;
+    for (std::size_t i = b; i < e; ++i) {
+        if (piece[i] == 'x') continue;
+        const int digit = hexValue(piece[i]);
+        if (digit < 0) return -1;
+        anyDigit = true;
+        if (value < kTooLarge) value = value * 16 + digit;
+    }
+    return anyDigit ? value : -1;
+}
+
+// A decimal piece: blanks around it, an optional sign, digits, an optional fraction that is
+// rounded half to even. Returns -1 for anything that is no number.
+long parseDecimalPiece(std::string_view piece) {
+    std::size_t i = 0, e = piece.size();
+    while (i < e && isBlank(piece[i])) ++i;
+    while (e > i && isBlank(piece[e - 1])) --e;
+    bool negative = false;
+    if (i < e && (piece[i] == '+' || piece[i] == '-')) negative = piece[i++] == '-';
+    long value = 0;
+    bool anyDigit = false;
+    for (; i < e && isDigit(piece[i]); ++i) {
+        anyDigit = true;
+        if (value < kTooLarge) value = value * 10 + (piece[i] - '0');
+    }
+    if (i < e && piece[i] == '.') {
+        ++i;
+        const std::size_t fractionStart = i;
+        while (i < e && isDigit(piece[i])) ++i;
+        if (i > fractionStart) anyDigit = true;
+        const std::string_view fraction = piece.substr(fractionStart, i - fractionStart);
+        if (!fraction.empty()) {
+            const bool aboveHalf =
+                fraction[0] > '5' ||
+                (fraction[0] == '5' && fraction.find_first_not_of('0', 1) != std::string_view::npos);
+            const bool exactlyHalf =
+                fraction[0] == '5' && fraction.find_first_not_of('0', 1) == std::string_view::npos;
+            if (aboveHalf || (exactlyHalf && (value % 2 == 1))) ++value;
+        }
+    }
+    if (i != e || !anyDigit) return -1;
+    if (negative) return value == 0 ? 0 : -1;
+    return value;
+}
+
+// One piece between two ";" with every "&#" already taken out.
+void appendPiece(std::string& out, std::string_view piece) {
+    if (piece.empty()) return;
+    const long code = piece[0] == 'x' ? parseHexPiece(piece.substr(1)) : parseDecimalPiece(piece);
+    if (code >= 0 && code <= 255) appendCodePageChar(out, static_cast<unsigned>(code));
+}
+
+// The general path for one piece [begin, end) of the original text: delete "&#" first.
+void appendRawPiece(std::string& out, std::string_view raw) {
+    std::string cleaned;
+    cleaned.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '&' && i + 1 < raw.size() && raw[i + 1] == '#') {
+            ++i;
+            continue;
+        }
+        cleaned.push_back(raw[i]);
+    }
+    appendPiece(out, cleaned);
+}
+
+} // namespace
+
+std::vector<std::string> SplitChars(std::string_view text) {
+    std::vector<std::string> chars;
+    for (std::size_t i = 0; i < text.size();) {
+        const DecodedChar c = decodeUtf8At(text, i);
+        chars.emplace_back(text.substr(i, c.length));
+        i += c.length;
+    }
+    return chars;
+}
+
+std::string EncodeChar(std::string_view character, ScrambleMethod method, ScrambleRandom& random) {
+    if (character.empty()) return {};
+    const std::uint32_t code = characterCode(decodeUtf8At(character, 0).codePoint);
+    char buffer[16];
+    const std::size_t len = formatReference(buffer, code, chooseHex(method, random));
+    return std::string(buffer + 2, len - 3); // without "&#" and ";"
+}
+
+std::string ScrambleString(std::string_view text, ScrambleMethod method, ScrambleRandom& random) {
+    std::string out;
+    // A reference takes at most six bytes per input byte; the eight-byte stores need slack.
+    out.resize(text.size() * 6 + 16);
+    char* o = out.data();
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char b = in[i];
+        const bool hex = chooseHex(method, random);
+        if (b < 0x80) {
+            const PackedReference& ref = hex ? kHexadecimal[b] : kDecimal[b];
+            std::memcpy(o, ref.bytes, 8);
+            o += ref.length;
+            ++i;
+            continue;
+        }
+        const DecodedChar c = decodeUtf8At(text, i);
+        i += c.length;
+        const std::uint32_t code = characterCode(c.codePoint);
+        if (code < 256) {
+            const PackedReference& ref = hex ? kHexadecimal[code] : kDecimal[code];
+            std::memcpy(o, ref.bytes, 8);
+            o += ref.length;
+        } else {
+            o += formatReference(o, code, hex);
+        }
+    }
+    out.resize(static_cast<std::size_t>(o - out.data()));
+    return out;
+}
+
+std::string ScrambleString(std::string_view text, ScrambleMethod method) {
+    return ScrambleString(text, method, threadScrambleRandom());
+}
+
+std::string DescrambleString(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() / 4 + 8);
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        // Fast path: the piece is exactly "&#digits" or "&#xhex" followed by ";".
+        if (end - p >= 4 && p[0] == '&' && p[1] == '#') {
+            const char* q = p + 2;
+            unsigned value = 0;
+            const char* digitsStart;
+            if (*q == 'x') {
+                digitsStart = ++q;
+                int digit;
+                while (q < end && q - digitsStart < 6 && (digit = hexValue(*q)) >= 0) {
+                    value = value * 16 + static_cast<unsigned>(digit);
+                    ++q;
+                }
+            } else {
+                digitsStart = q;
+                while (q < end && q - digitsStart < 7 && isDigit(*q)) {
+                    value = value * 10 + static_cast<unsigned>(*q - '0');
+                    ++q;
+                }
+            }
+            if (q > digitsStart && q < end && *q == ';') {
+                if (value <= 255) appendCodePageChar(out, value);
+                p = q + 1;
+                continue;
+            }
+        }
+        // General path: the whole piece up to the next ";".
+        const void* semicolon = std::memchr(p, ';', static_cast<std::size_t>(end - p));
+        const char* pieceEnd = semicolon ? static_cast<const char*>(semicolon) : end;
+        appendRawPiece(out, std::string_view(p, static_cast<std::size_t>(pieceEnd - p)));
+        p = semicolon ? pieceEnd + 1 : end;
+    }
+    return out;
+}
+
+} // namespace veilpost

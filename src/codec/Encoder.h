@@ -1,0 +1,37 @@
+#pragma once
+
+#include "codec/ScrambleMethod.h"
+#include "codec/ScrambleRandom.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veilpost {
+
+// The characters of a text, one UTF-8 string each, in text order; an empty text gives none.
+[[nodiscard]] std::vector<std::string> SplitChars(std::string_view text);
+
+// The inner part of one reference for the first character of `character`: its code in
+// decimal ("97") or "x" and the code in upper-case hexadecimal ("x61"); Mixed tosses
+// `random` to choose. The code is the Windows-1252 code where Windows-1252 has the character
+// and the Unicode code point otherwise. An empty `character` gives an empty text.
+[[nodiscard]] std::string EncodeChar(std::string_view character, ScrambleMethod method,
+                                     ScrambleRandom& random);
+
+// Every character of `text` as a numeric character reference: "ab" gives "&#97;&#98;"
+// (Decimal) or "&#x61;&#x62;" (Hexadecimal); Mixed decides per character. Nothing is added,
+// dropped or reordered; an empty text gives an empty text.
+[[nodiscard]] std::string ScrambleString(std::string_view text, ScrambleMethod method,
+                                         ScrambleRandom& random);
+// The same with the calling thread's generator.
+[[nodiscard]] std::string ScrambleString(std::string_view text, ScrambleMethod method);
+
+// Turns references back into text the way the single-string dialog does: every "&#" is
+// deleted, the rest is cut at every ";", and each piece that reads as a number from 0 to
+// 255 (decimal, or hexadecimal after a leading lower-case "x") gives the Windows-1252
+// character of that code. Everything else gives nothing: "&#109;&#97;" gives "ma",
+// "a&#98;" and "&amp;" give "", "&#8364;" gives "".
+[[nodiscard]] std::string DescrambleString(std::string_view text);
+
+} // namespace veilpost

@@ -1,0 +1,85 @@
+#include "codec/CharacterReferences.h"
+
+#include "codec/Encoder.h"
+
+#include <gtest/gtest.h>
+
+namespace veilpost {
+namespace {
+
+TEST(CharacterReferenceLength, RecognisesCompleteReferencesOnly) {
+    EXPECT_EQ(characterReferenceLength("&amp;", 0), 5u);
+    EXPECT_EQ(characterReferenceLength("x&#64;y", 1), 5u);
+    EXPECT_EQ(characterReferenceLength("&#x40;", 0), 6u);
+    EXPECT_EQ(characterReferenceLength("&#X40;", 0), 6u);
+    EXPECT_EQ(characterReferenceLength("&amp", 0), 0u);
+    EXPECT_EQ(characterReferenceLength("& amp;", 0), 0u);
+    EXPECT_EQ(characterReferenceLength("&#;", 0), 0u);
+    EXPECT_EQ(characterReferenceLength("&#xg;", 0), 0u);
+    EXPECT_EQ(characterReferenceLength("&", 0), 0u);
+}
+
+TEST(ScrambleKeepingReferences, KeepsExistingReferencesAsWritten) {
+    ScrambleRandom random(1);
+    EXPECT_EQ(ScrambleKeepingReferences("a&amp;b", ScrambleMethod::Decimal, random),
+              "&#97;&amp;&#98;");
+    EXPECT_EQ(ScrambleKeepingReferences("x&#x40;&#0119;", ScrambleMethod::Hexadecimal, random),
+              "&#x78;&#x40;&#0119;");
+    // A bare "&" is text and is scrambled like any other character.
+    EXPECT_EQ(ScrambleKeepingReferences("a&b", ScrambleMethod::Decimal, random),
+              "&#97;&#38;&#98;");
+    EXPECT_EQ(ScrambleKeepingReferences("", ScrambleMethod::Decimal, random), "");
+}
+
+TEST(ScrambleKeepingReferences, BrowserReadsTheSameText) {
+    // Reading references back (here: both scramble and original through the lossless
+    // decoder plus the named entity) gives the same characters.
+    ScrambleRandom random(9);
+    const std::string link = "mailto:a@b.c?subject=Hi&amp;body=x%20y";
+    const std::string scrambled = ScrambleKeepingReferences(link, ScrambleMethod::Mixed, random);
+    EXPECT_EQ(scrambled.find("mailto"), std::string::npos);
+    EXPECT_NE(scrambled.find("&amp;"), std::string::npos);
+    EXPECT_EQ(DecodeReferencesLossless(scrambled, CharsetReach::Unicode), link);
+}
+
+struct LosslessCase {
+    const char* name;
+    std::string text;
+    CharsetReach reach;
+    std::string expected;
+};
+
+class DecodeReferencesLosslessTest : public testing::TestWithParam<LosslessCase> {};
+
+TEST_P(DecodeReferencesLosslessTest, KeepsEverythingItCannotConvert) {
+    EXPECT_EQ(DecodeReferencesLossless(GetParam().text, GetParam().reach), GetParam().expected);
+}
+
+constexpr auto U = CharsetReach::Unicode;
+constexpr auto W = CharsetReach::Windows1252;
+constexpr auto A = CharsetReach::Ascii;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DecodeReferencesLosslessTest,
+    testing::Values(
+        LosslessCase{"Plain", "&#109;&#x61;", U, "ma"},
+        LosslessCase{"TextJoined", "Mail:&#109;&#97; x", U, "Mail:ma x"},
+        LosslessCase{"NamedStays", "a&amp;b&#98;", U, "a&amp;bb"},
+        LosslessCase{"IncompleteStays", "&#109", U, "&#109"},
+        LosslessCase{"UpperXStays", "&#X6D;", U, "&#X6D;"},
+        LosslessCase{"MarkupStays", "&#60;b&#62;&#38;&#34;&#39;", U, "&#60;b&#62;&#38;&#34;&#39;"},
+        LosslessCase{"ControlsStay", "&#0;&#7;&#127;&#129;", U, "&#0;&#7;&#127;&#129;"},
+        LosslessCase{"WhitespaceConverts", "a&#9;b&#10;c&#13;", U, "a\tb\nc\r"},
+        LosslessCase{"Code128IsEuro", "&#128;", U, "\xE2\x82\xAC"},
+        LosslessCase{"HighCodeInUtf8", "&#8594;&#x1F600;", U, "\xE2\x86\x92\xF0\x9F\x98\x80"},
+        LosslessCase{"EuroFitsCodePage", "&#8364;&#8211;", W, "\xE2\x82\xAC\xE2\x80\x93"},
+        LosslessCase{"ArrowDoesNotFitCodePage", "&#8594;", W, "&#8594;"},
+        LosslessCase{"AsciiPageKeepsUmlaut", "&#228;&#97;", A, "&#228;a"},
+        LosslessCase{"SurrogateStays", "&#xD800;", U, "&#xD800;"},
+        LosslessCase{"TooLargeStays", "&#99999999999;", U, "&#99999999999;"},
+        LosslessCase{"NoNewReferenceAfterAmpersand", "&&#35;65;", U, "&&#35;65;"},
+        LosslessCase{"NoNewEntityAfterAmpersand", "&&#97;mp;", U, "&&#97;mp;"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace veilpost
