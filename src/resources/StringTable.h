@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace veilpost {
+
+enum class Language { English, German };
+
+// German for a German interface language ("de", "de_DE", "de-AT.UTF-8"), English for
+// every other one.
+[[nodiscard]] Language languageForLocale(std::string_view localeName);
+
+// The program's 88 user-visible texts, ids 101 to 188, in English and German.
+// Texts are stored exactly as shown: "&" before a letter marks an access key, "&&" is one "&".
+class StringTable {
+public:
+    static constexpr int kFirstId = 101;
+    static constexpr int kLastId = 188;
+
+    explicit StringTable(Language language) : m_language(language) {}
+
+    [[nodiscard]] Language language() const { return m_language; }
+
+    // The text of `id` in this table's language; an id outside 101 to 188 gives "".
+    [[nodiscard]] const std::string& text(int id) const;
+
+private:
+    Language m_language;
+};
+
+// Ids of the texts, named after what they say.
+namespace str {
+inline constexpr int ScrambleStringPrompt = 104, ScrambleSingleStringTitle = 105,
+                     ScrambledString = 106, ScrambleOptions = 107, Decimal = 108,
+                     Hexdecimal = 109, Mixed = 110, Close = 111, CopyToClipboard = 112,
+                     File = 113, OldTag = 114, NewTag = 115, FileMenu = 116, Add = 117,
+                     Remove = 118, RemoveAll = 119, Exit = 120, CopyRow = 121, CopyAllRows = 122,
+                     Scramble = 123, ScrambleSingleString = 124, Help = 125, About = 126,
+                     FilesToSearch = 127, TagsFoundInLastSearch = 128, TestMode = 129,
+                     AddFiles = 130, RemoveSelectedFile = 131, RemoveAllListedFiles = 132,
+                     ScrambleThisTags = 133, EmailAddresses = 134, Both = 135,
+                     CurrentProcessingFile = 136, AllWebsites = 137, AllFiles = 138, Error = 139,
+                     AnErrorOccured = 140, ReallyProcess = 141, StartScrambling = 142,
+                     FileNotFound = 143, AlreadyScrambled = 144, AllFilesProcessed = 145,
+                     Complete = 146, NothingToRemove = 147, NoFilesAdded = 148,
+                     ReallyExit = 149, ExitProgram = 150, BrowserMissing = 151,
+                     FileCorrupt = 152, IncludeText = 153, CurrentProcessedTag = 154,
+                     Statistics = 155, ReplacedTags = 156, ReplacedTexts = 157,
+                     AlreadyScrambledTags = 158, FailedFiles = 159, SearchedFiles = 160,
+                     OtherTags = 161, ReplacingEmailText = 162, OperationCancelled = 163,
+                     OperationCancelledByUser = 164, DescrambleSingleString = 165,
+                     DescrambleStringPrompt = 166, DescrambledString = 167, Descramble = 168,
+                     StartDescrambling = 169, SearchingScrambledText = 170,
+                     AlreadyDescrambled = 171, Searching = 172, CheckedTextFragments = 173,
+                     ProductTitle = 174, WorkInProgress = 175, ReplacedTextFragment = 176,
+                     Options = 177, OpenFileListMenu = 178, SaveFileListMenu = 179,
+                     FileListType = 180, SaveFileList = 181, FileListEmpty = 182,
+                     OpenFileList = 183, Cancel = 184, StartupOptions = 185,
+                     LoadOnStartup = 186, StartupFileNotFound = 187, FileListNotFound = 188;
+} // namespace str
+
+} // namespace veilpost
