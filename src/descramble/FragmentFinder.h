@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veilpost {
+
+// Told the number of distinct fragments found so far, each time a new one joins the list.
+using FragmentCountCallback = std::function<void(std::size_t count)>;
+
+// The separator after every fragment in the list text.
+inline constexpr std::string_view kFragmentSeparator = "%!-";
+
+// The distinct stretches of the page text that hold numeric references, each followed by
+// "%!-", in the order first found; "" when there are none. A fragment begins right after the
+// nearest double quote, blank or ">" before an "&#" (or at the start of the text) and ends
+// right before the next "<" or blank (or at the end). An "&#" right after such a delimiter
+// is not examined itself, so a single reference standing alone is never listed, while a run
+// of two or more is found through its second one: "<p>&#109;&#97;</p>" gives "&#109;&#97;%!-".
+[[nodiscard]] std::string FindScrambledFragments(std::string_view text,
+                                                 const FragmentCountCallback& onCount = {});
+
+// The fragments of such a list, without the empty piece after the last separator.
+[[nodiscard]] std::vector<std::string> splitFragmentList(std::string_view list);
+
+} // namespace veilpost

@@ -1,0 +1,105 @@
+#include "scramble/AtomicWrite.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace veilpost {
+
+namespace {
+
+std::error_code lastError() { return {errno, std::generic_category()}; }
+
+std::error_code writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return lastError();
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return {};
+}
+
+std::error_code writeInPlace(const std::filesystem::path& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return lastError();
+    std::error_code error = writeAll(fd, bytes);
+    if (!error && ::fsync(fd) != 0 && errno != EINVAL) error = lastError();
+    if (::close(fd) != 0 && !error) error = lastError();
+    return error;
+}
+
+// What a plain open() would give a new file: 0666 less the umask.
+mode_t newFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+std::error_code writeFileAtomically(const std::filesystem::path& requested, std::string_view bytes) {
+    std::error_code error;
+    std::filesystem::path target = requested;
+    if (std::filesystem::is_symlink(requested, error)) {
+        target = std::filesystem::canonical(requested, error);
+        if (error) return error;
+    }
+    struct stat info {};
+    const bool exists = ::stat(target.c_str(), &info) == 0;
+    if (exists && !S_ISREG(info.st_mode)) return std::make_error_code(std::errc::is_a_directory);
+    if (exists && info.st_nlink > 1) return writeInPlace(target, bytes);
+
+    std::string hiddenName = ".";
+    hiddenName.append(target.filename().string()).append(".veilpost-XXXXXX");
+    std::string tempName = (target.parent_path() / hiddenName).string();
+    const int fd = ::mkstemp(tempName.data());
+    if (fd < 0) {
+        // No temporary file possible here (say, a folder the user may not write to): the file
+        // itself may still be writable.
+        return writeInPlace(target, bytes);
+    }
+    error = writeAll(fd, bytes);
+    if (!error && ::fchmod(fd, exists ? (info.st_mode & 07777) : newFileMode()) != 0)
+        error = lastError();
+    if (!error && ::fsync(fd) != 0 && errno != EINVAL) error = lastError();
+    if (::close(fd) != 0 && !error) error = lastError();
+    if (!error && ::rename(tempName.c_str(), target.c_str()) != 0) error = lastError();
+    if (error) ::unlink(tempName.c_str());
+    return error;
+}
+
+std::error_code readWholeFile(const std::filesystem::path& path, std::string& bytes) {
+    bytes.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return lastError();
+    struct stat info {};
+    if (::fstat(fd, &info) == 0) {
+        if (S_ISDIR(info.st_mode)) {
+            ::close(fd);
+            return std::make_error_code(std::errc::is_a_directory);
+        }
+        if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            const std::error_code error = lastError();
+            ::close(fd);
+            bytes.clear();
+            return error;
+        }
+        if (got == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return {};
+}
+
+} // namespace veilpost

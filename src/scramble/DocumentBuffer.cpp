@@ -1,0 +1,34 @@
+#include "scramble/DocumentBuffer.h"
+
+#include "resources/StringTable.h"
+#include "scramble/AtomicWrite.h"
+
+namespace veilpost {
+
+bool DocumentBuffer::LoadDocument(const std::filesystem::path& path) {
+    m_text.clear();
+    m_encoding = {};
+    std::string bytes;
+    if (const std::error_code error = readWholeFile(path, bytes)) {
+        report(path, error);
+        return false;
+    }
+    DecodedPage page = decodePage(bytes);
+    m_text = std::move(page.text);
+    m_encoding = page.encoding;
+    return true;
+}
+
+bool DocumentBuffer::SaveDocument(const std::filesystem::path& path) {
+    if (const std::error_code error = writeFileAtomically(path, encodePage(m_text, m_encoding))) {
+        report(path, error);
+        return false;
+    }
+    return true;
+}
+
+void DocumentBuffer::report(const std::filesystem::path& path, const std::error_code& error) {
+    m_reporter.documentError({str::AnErrorOccured, error.value(), error.message(), path});
+}
+
+} // namespace veilpost

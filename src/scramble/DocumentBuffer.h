@@ -1,0 +1,52 @@
+#pragma once
+
+#include "scramble/PageEncoding.h"
+
+#include <filesystem>
+#include <string>
+
+namespace veilpost {
+
+// A failure of the document buffer, for the program to show.
+struct DocumentError {
+    int messageId;   // string-table id of the message: 140 "An error occured:" as a rule
+    int number;      // the system's error number
+    std::string description;
+    std::filesystem::path path;
+};
+
+// Where the document buffer reports failures; it never throws them at its caller.
+class DocumentReporter {
+public:
+    virtual ~DocumentReporter() = default;
+    virtual void documentError(const DocumentError& error) = 0;
+};
+
+// The one page a run works on: loaded from its file, changed in place, written back.
+class DocumentBuffer {
+public:
+    explicit DocumentBuffer(DocumentReporter& reporter) : m_reporter(reporter) {}
+
+    // Empties the buffer and fills it with the page at `path`, decoded from its own encoding.
+    // On failure the buffer stays empty (never the previous page), the failure is reported,
+    // and the result is false.
+    bool LoadDocument(const std::filesystem::path& path);
+
+    // Writes the buffer to `path` in the encoding it was loaded in, replacing the file
+    // atomically. On failure the file keeps its old content, the buffer keeps its text, the
+    // failure is reported and the result is false.
+    bool SaveDocument(const std::filesystem::path& path);
+
+    [[nodiscard]] std::string& text() { return m_text; }
+    [[nodiscard]] const std::string& text() const { return m_text; }
+    [[nodiscard]] const PageEncoding& encoding() const { return m_encoding; }
+
+private:
+    void report(const std::filesystem::path& path, const std::error_code& error);
+
+    DocumentReporter& m_reporter;
+    std::string m_text;
+    PageEncoding m_encoding;
+};
+
+} // namespace veilpost

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "codec/ScrambleMethod.h"
+#include "codec/ScrambleRandom.h"
+#include "scramble/ReplacementRecord.h"
+#include "scramble/RunStatistics.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veilpost {
+
+// Which link targets a scramble treats.
+enum class TagFilter {
+    None,  // nothing is treated or counted
+    Urls,  // targets beginning "http://"
+    Both,  // "http://" and "mailto:"
+    Email, // targets beginning "mailto:"
+};
+
+struct LinkRewriteOptions {
+    TagFilter filter = TagFilter::Email;
+    ScrambleMethod method = ScrambleMethod::Mixed;
+    // Also scramble a treated web address wherever it stands in the page as plain text.
+    bool includeText = true;
+    // Treat "https://" targets like "http://" ones.
+    bool httpsLikeHttp = false;
+};
+
+// True when the target begins with "mailto:" / "http://" (any letter case).
+[[nodiscard]] bool isMailtoTarget(std::string_view target);
+[[nodiscard]] bool isWebTarget(std::string_view target, bool httpsLikeHttp);
+
+// What the New tag column shows the scramble of: under the eMail filter the target without
+// every exact "mailto:", under URLs without every exact "http://", under Both all of it.
+[[nodiscard]] std::string linkDisplayText(std::string_view target, const LinkRewriteOptions& options);
+
+// Handles one link target of a page:
+// - one beginning "&#" is already scrambled: a record, counted, the page untouched;
+// - one the filter does not treat counts under other tags;
+// - a treated one gets a record, and every href="target" (any letter case) and unquoted
+//   href=target of the page is scrambled, keeping the references that already stand in it
+//   and writing "href=" in lower case; each occurrence is scrambled from its own text.
+//   With includeText, a web address is then also scrambled wherever else it stands in the
+//   page (outside scripts and style sheets).
+// Returns true when the target was treated (the page may have changed).
+bool ProcessLinkTarget(std::string& pageText, std::string_view fileName, std::string_view path,
+                       std::string_view target, const LinkRewriteOptions& options,
+                       ScrambleRandom& random, std::vector<ReplacementRecord>& records,
+                       RunStatistics& statistics);
+
+// Rewrites every href="target" and unquoted href=target of the page (any letter case) into
+// href= and transform(the target as it stands there). Returns the number of rewrites.
+std::size_t rewriteHrefValues(std::string& pageText, std::string_view target,
+                              const std::function<std::string(std::string_view)>& transform);
+
+} // namespace veilpost

@@ -1,0 +1,81 @@
+#include "scramble/RawTextRanges.h"
+
+#include "codec/CaseFold.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+namespace veilpost {
+
+namespace {
+
+bool isTagNameEnd(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '>' || c == '/';
+}
+
+// The raw-text element whose start tag begins at `lt`, or "".
+std::string_view rawTextElementAt(std::string_view text, std::size_t lt) {
+    for (std::string_view name : {std::string_view("script"), std::string_view("style")}) {
+        const std::size_t end = lt + 1 + name.size();
+        if (end < text.size() && isTagNameEnd(text[end]) &&
+            equalsIgnoreCase(text.substr(lt + 1, name.size()), name))
+            return name;
+    }
+    return {};
+}
+
+// Position of the end tag "</name" at or after `from` (any case), or npos.
+std::size_t findEndTag(std::string_view text, std::string_view name, std::size_t from) {
+    for (std::size_t lt = text.find("</", from); lt != std::string_view::npos;
+         lt = text.find("</", lt + 2)) {
+        const std::size_t end = lt + 2 + name.size();
+        if (end <= text.size() && equalsIgnoreCase(text.substr(lt + 2, name.size()), name) &&
+            (end == text.size() || isTagNameEnd(text[end])))
+            return lt;
+    }
+    return std::string_view::npos;
+}
+
+} // namespace
+
+RawTextRanges::RawTextRanges(std::string_view text) {
+    std::size_t pos = 0;
+    while ((pos = text.find('<', pos)) != std::string_view::npos) {
+        if (text.compare(pos, 4, "<!--") == 0) {
+            // A comment may mention "<script" without starting one.
+            const std::size_t close = text.find("-->", pos + 4);
+            if (close == std::string_view::npos) break;
+            pos = close + 3;
+            continue;
+        }
+        const std::string_view name = rawTextElementAt(text, pos);
+        if (name.empty()) {
+            ++pos;
+            continue;
+        }
+        const std::size_t tagEnd = text.find('>', pos);
+        if (tagEnd == std::string_view::npos) break;
+        const std::size_t contentEnd = findEndTag(text, name, tagEnd + 1);
+        const std::size_t end = contentEnd == std::string_view::npos ? text.size() : contentEnd;
+        m_ranges.push_back({tagEnd + 1, end});
+        pos = end;
+    }
+}
+
+bool RawTextRanges::contains(std::size_t pos) const {
+    const auto it = std::upper_bound(m_ranges.begin(), m_ranges.end(), pos,
+                                     [](std::size_t p, const Range& r) { return p < r.begin; });
+    return it != m_ranges.begin() && pos < std::prev(it)->end;
+}
+
+MatchFilter outsideRawText() {
+    auto ranges = std::make_shared<std::optional<RawTextRanges>>();
+    return [ranges](std::string_view text, TextMatch match) {
+        if (!*ranges) ranges->emplace(text);
+        return !(*ranges)->contains(match.pos);
+    };
+}
+
+} // namespace veilpost

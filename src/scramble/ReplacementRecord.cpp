@@ -1,0 +1,60 @@
+#include "scramble/ReplacementRecord.h"
+
+namespace veilpost {
+
+Rgb recordColour(RecordKind kind) {
+    switch (kind) {
+    case RecordKind::AlreadyScrambledLink:
+    case RecordKind::OtherLink:
+        return {0, 128, 0};
+    case RecordKind::MissingFile:
+        return {255, 0, 0};
+    case RecordKind::RewrittenLink:
+    case RecordKind::ReplacedTextFragment:
+    case RecordKind::DescrambledLink:
+        break;
+    }
+    return {0, 0, 192};
+}
+
+std::string recordFileColumn(const ReplacementRecord& record, const StringTable& strings) {
+    switch (record.kind) {
+    case RecordKind::ReplacedTextFragment:
+        return record.fileName + " (" + strings.text(str::ReplacedTextFragment) + ")";
+    case RecordKind::MissingFile:
+        return strings.text(str::FileNotFound) + " '" + record.path + "'";
+    default:
+        return record.fileName;
+    }
+}
+
+std::string recordNewTagColumn(const ReplacementRecord& record, const StringTable& strings) {
+    switch (record.kind) {
+    case RecordKind::AlreadyScrambledLink:
+        return strings.text(str::AlreadyScrambled);
+    case RecordKind::OtherLink:
+        return strings.text(str::AlreadyDescrambled);
+    default:
+        return record.newTag;
+    }
+}
+
+const char* recordKindName(RecordKind kind) {
+    switch (kind) {
+    case RecordKind::RewrittenLink:
+        return "rewritten-link";
+    case RecordKind::AlreadyScrambledLink:
+        return "already-scrambled-link";
+    case RecordKind::ReplacedTextFragment:
+        return "replaced-text";
+    case RecordKind::DescrambledLink:
+        return "descrambled-link";
+    case RecordKind::OtherLink:
+        return "other-link";
+    case RecordKind::MissingFile:
+        return "missing-file";
+    }
+    return "unknown";
+}
+
+} // namespace veilpost

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+namespace veilpost {
+
+// The counters of one run and whether it was cancelled. The descramble run counts its
+// replaced fragments under replacedTexts.
+struct RunStatistics {
+    std::uint64_t searchedFiles = 0;
+    std::uint64_t replacedTags = 0;
+    std::uint64_t replacedTexts = 0;
+    std::uint64_t alreadyScrambledTags = 0;
+    std::uint64_t otherTags = 0;
+    std::uint64_t failedFiles = 0;
+    bool cancelled = false;
+
+    friend bool operator==(const RunStatistics&, const RunStatistics&) = default;
+};
+
+} // namespace veilpost

@@ -1,0 +1,107 @@
+#include "scramble/TextAddressPass.h"
+
+#include "codec/CaseFold.h"
+#include "codec/Encoder.h"
+#include "codec/TextSearch.h"
+#include "codec/Utf8.h"
+#include "codec/Windows1252.h"
+#include "scramble/RawTextRanges.h"
+
+namespace veilpost {
+
+namespace {
+
+constexpr char kLeadCharacters[] = {' ', '<', '=', ':', '>'};
+
+std::string foldedKey(std::string_view text) {
+    std::string key;
+    for (std::size_t i = 0; i < text.size();) {
+        const DecodedChar c = decodeUtf8At(text, i);
+        appendUtf8(key, foldCase(c.codePoint));
+        i += c.length;
+    }
+    return key;
+}
+
+} // namespace
+
+bool IsAddressChar(char32_t character) {
+    const std::uint32_t code = characterCode(character);
+    if (code > 255) return true;
+    if (code == 38 || code == 95) return true;                 // & _
+    if (code >= 44 && code <= 57) return true;                 // , - . / 0-9
+    if (code >= 64 && code <= 90) return true;                 // @ A-Z
+    if (code >= 97 && code <= 122) return true;                // a-z
+    return code >= 223;                                        // ß à-ÿ ÷
+}
+
+std::string FindAddressesInText(std::string_view text) {
+    std::string result;
+    for (std::size_t at = text.find('@'); at != std::string_view::npos;
+         at = text.find('@', at + 1)) {
+        if (at == 0) continue;
+        std::size_t start = at;
+        while (start > 0) {
+            const std::size_t prev = previousCharStart(text, start);
+            if (!IsAddressChar(decodeUtf8At(text, prev).codePoint)) break;
+            start = prev;
+        }
+        std::size_t end = at + 1;
+        while (end < text.size()) {
+            const DecodedChar c = decodeUtf8At(text, end);
+            if (!IsAddressChar(c.codePoint)) break;
+            end += c.length;
+        }
+        if (start == at || end == at + 1) continue;
+        // value="a@b.c": the six characters before the one in front of the address.
+        if (start >= 1) {
+            const std::size_t before = previousCharStart(text, start);
+            if (before >= 6 && equalsIgnoreCase(text.substr(before - 6, 6), "value=")) continue;
+        }
+        result.append(text, start, end - start);
+        result += ';';
+    }
+    return result;
+}
+
+std::vector<std::string> splitAddressList(std::string_view list) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t semi = list.find(';'); semi != std::string_view::npos;
+         semi = list.find(';', start)) {
+        parts.emplace_back(list.substr(start, semi - start));
+        start = semi + 1;
+    }
+    if (start < list.size()) parts.emplace_back(list.substr(start));
+    return parts;
+}
+
+TextAddressPass::TextAddressPass(std::string& pageText, ScrambleMethod method,
+                                 ScrambleRandom& random)
+    : m_text(pageText), m_method(method), m_random(random),
+      m_addresses(splitAddressList(FindAddressesInText(pageText))) {}
+
+std::optional<ReplacementRecord> TextAddressPass::replaceAddress(std::size_t index,
+                                                                 std::string_view fileName,
+                                                                 std::string_view path) {
+    const std::string& address = m_addresses.at(index);
+    if (address.find_first_not_of(" \t") == std::string::npos) return std::nullopt;
+    std::size_t replaced = 0;
+    for (char lead : kLeadCharacters) {
+        replaced += replaceAllIgnoreCase(
+            m_text, CaseInsensitivePattern(lead + address),
+            [&](std::string_view matched) {
+                return lead + ScrambleString(matched.substr(1), m_method, m_random);
+            },
+            outsideRawText());
+    }
+    const std::string key = foldedKey(address);
+    if (replaced > 0)
+        m_replaced.insert(key);
+    else if (!m_replaced.count(key))
+        return std::nullopt;
+    return ReplacementRecord{RecordKind::ReplacedTextFragment, std::string(fileName),
+                             std::string(path), address, ScrambleString(address, m_method, m_random)};
+}
+
+} // namespace veilpost
