@@ -1,5 +1,6 @@
 #include "codec/Encoder.h"
 
+#include "codec/LargeBuffer.h"
 #include "codec/Utf8.h"
 #include "codec/Windows1252.h"
 
@@ -55,8 +56,8 @@ ReferenceTable makeTable(bool hex) {
     return table;
 }
 
-const ReferenceTable kDecimal = makeTable(false);
-const ReferenceTable kHexadecimal = makeTable(true);
+// [0]: decimal, [1]: hexadecimal, so that Mixed picks a form without a branch.
+const std::array<ReferenceTable, 2> kReferences = {makeTable(false), makeTable(true)};
 
 bool chooseHex(ScrambleMethod method, ScrambleRandom& random) {
     switch (method) {
@@ -89,10 +90,25 @@ std::array<CodePageChar, 256> makeCodePageChars() {
 
 const std::array<CodePageChar, 256> kCodePageChars = makeCodePageChars();
 
-void appendCodePageChar(std::string& out, unsigned code) {
+// Writes the character of `code` (0 to 255) and returns the position after it; writes four
+// bytes, so the buffer needs three bytes of slack.
+char* putCodePageChar(char* out, unsigned code) {
     const CodePageChar& c = kCodePageChars[code];
-    out.append(c.bytes, c.length);
+    std::memcpy(out, c.bytes, 4);
+    return out + c.length;
 }
+
+// Value of a byte as a digit of base 16 (decimal digits have the same value), or 0xFF.
+std::array<std::uint8_t, 256> makeDigitValues() {
+    std::array<std::uint8_t, 256> values{};
+    values.fill(0xFF);
+    for (int c = '0'; c <= '9'; ++c) values[c] = static_cast<std::uint8_t>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c) values[c] = static_cast<std::uint8_t>(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; ++c) values[c] = static_cast<std::uint8_t>(c - 'A' + 10);
+    return values;
+}
+
+const std::array<std::uint8_t, 256> kDigitValues = makeDigitValues();
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -156,25 +172,22 @@ long parseDecimalPiece(std::string_view piece) {
     return value;
 }
 
-// One piece between two ";" with every "&#" already taken out.
-void appendPiece(std::string& out, std::string_view piece) {
-    if (piece.empty()) return;
-    const long code = piece[0] == 'x' ? parseHexPiece(piece.substr(1)) : parseDecimalPiece(piece);
-    if (code >= 0 && code <= 255) appendCodePageChar(out, static_cast<unsigned>(code));
-}
-
-// The general path for one piece [begin, end) of the original text: delete "&#" first.
-void appendRawPiece(std::string& out, std::string_view raw) {
-    std::string cleaned;
-    cleaned.reserve(raw.size());
+// The code of one piece of the original text between two ";", or -1 when it gives nothing.
+// Every "&#" in it is deleted first; then a leading "x" means hexadecimal.
+long pieceCode(std::string_view raw) {
+    std::string piece;
+    piece.reserve(raw.size());
     for (std::size_t i = 0; i < raw.size(); ++i) {
         if (raw[i] == '&' && i + 1 < raw.size() && raw[i + 1] == '#') {
             ++i;
             continue;
         }
-        cleaned.push_back(raw[i]);
+        piece.push_back(raw[i]);
     }
-    appendPiece(out, cleaned);
+    if (piece.empty()) return -1;
+    const long code = piece[0] == 'x' ? parseHexPiece(std::string_view(piece).substr(1))
+                                      : parseDecimalPiece(piece);
+    return code <= 255 ? code : -1;
 }
 
 } // namespace
@@ -197,19 +210,22 @@ std::string EncodeChar(std::string_view character, ScrambleMethod method, Scramb
     return std::string(buffer + 2, len - 3); // without "&#" and ";"
 }
 
-std::string ScrambleString(std::string_view text, ScrambleMethod method, ScrambleRandom& random) {
-    std::string out;
-    // A reference takes at most six bytes per input byte; the eight-byte stores need slack.
-    out.resize(text.size() * 6 + 16);
-    char* o = out.data();
+namespace {
+
+template <ScrambleMethod Method>
+char* scrambleInto(char* o, std::string_view text, ScrambleRandom& random) {
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     std::size_t i = 0;
     while (i < n) {
+        unsigned hex;
+        if constexpr (Method == ScrambleMethod::Mixed)
+            hex = random.nextBit();
+        else
+            hex = Method == ScrambleMethod::Hexadecimal;
         const unsigned char b = in[i];
-        const bool hex = chooseHex(method, random);
         if (b < 0x80) {
-            const PackedReference& ref = hex ? kHexadecimal[b] : kDecimal[b];
+            const PackedReference& ref = kReferences[hex][b];
             std::memcpy(o, ref.bytes, 8);
             o += ref.length;
             ++i;
@@ -219,14 +235,35 @@ std::string ScrambleString(std::string_view text, ScrambleMethod method, Scrambl
         i += c.length;
         const std::uint32_t code = characterCode(c.codePoint);
         if (code < 256) {
-            const PackedReference& ref = hex ? kHexadecimal[code] : kDecimal[code];
+            const PackedReference& ref = kReferences[hex][code];
             std::memcpy(o, ref.bytes, 8);
             o += ref.length;
         } else {
             o += formatReference(o, code, hex);
         }
     }
-    out.resize(static_cast<std::size_t>(o - out.data()));
+    return o;
+}
+
+} // namespace
+
+std::string ScrambleString(std::string_view text, ScrambleMethod method, ScrambleRandom& random) {
+    std::string out;
+    // A reference takes at most six bytes per input byte; the eight-byte stores need slack.
+    resizeForOverwrite(out, text.size() * 6 + 16);
+    char* end = nullptr;
+    switch (method) {
+    case ScrambleMethod::Decimal:
+        end = scrambleInto<ScrambleMethod::Decimal>(out.data(), text, random);
+        break;
+    case ScrambleMethod::Hexadecimal:
+        end = scrambleInto<ScrambleMethod::Hexadecimal>(out.data(), text, random);
+        break;
+    case ScrambleMethod::Mixed:
+        end = scrambleInto<ScrambleMethod::Mixed>(out.data(), text, random);
+        break;
+    }
+    out.resize(static_cast<std::size_t>(end - out.data()));
     return out;
 }
 
@@ -236,31 +273,28 @@ std::string ScrambleString(std::string_view text, ScrambleMethod method) {
 
 std::string DescrambleString(std::string_view text) {
     std::string out;
-    out.reserve(text.size() / 4 + 8);
+    // Every piece that gives a character takes at least four bytes per three it writes
+    // ("128;" gives the three bytes of the euro sign), short ones fewer.
+    resizeForOverwrite(out, text.size() - text.size() / 4 + 16);
+    char* o = out.data();
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p < end) {
         // Fast path: the piece is exactly "&#digits" or "&#xhex" followed by ";".
         if (end - p >= 4 && p[0] == '&' && p[1] == '#') {
-            const char* q = p + 2;
+            const bool hex = p[2] == 'x';
+            const unsigned base = hex ? 16 : 10;
+            const char* const digits = p + 2 + hex;
+            const char* q = digits;
             unsigned value = 0;
-            const char* digitsStart;
-            if (*q == 'x') {
-                digitsStart = ++q;
-                int digit;
-                while (q < end && q - digitsStart < 6 && (digit = hexValue(*q)) >= 0) {
-                    value = value * 16 + static_cast<unsigned>(digit);
-                    ++q;
-                }
-            } else {
-                digitsStart = q;
-                while (q < end && q - digitsStart < 7 && isDigit(*q)) {
-                    value = value * 10 + static_cast<unsigned>(*q - '0');
-                    ++q;
-                }
+            unsigned digit;
+            while (q < end && q - digits < 6 &&
+                   (digit = kDigitValues[static_cast<unsigned char>(*q)]) < base) {
+                value = value * base + digit;
+                ++q;
             }
-            if (q > digitsStart && q < end && *q == ';') {
-                if (value <= 255) appendCodePageChar(out, value);
+            if (q > digits && q < end && *q == ';') {
+                if (value <= 255) o = putCodePageChar(o, value);
                 p = q + 1;
                 continue;
             }
@@ -268,9 +302,11 @@ std::string DescrambleString(std::string_view text) {
         // General path: the whole piece up to the next ";".
         const void* semicolon = std::memchr(p, ';', static_cast<std::size_t>(end - p));
         const char* pieceEnd = semicolon ? static_cast<const char*>(semicolon) : end;
-        appendRawPiece(out, std::string_view(p, static_cast<std::size_t>(pieceEnd - p)));
+        const long code = pieceCode(std::string_view(p, static_cast<std::size_t>(pieceEnd - p)));
+        if (code >= 0) o = putCodePageChar(o, static_cast<unsigned>(code));
         p = semicolon ? pieceEnd + 1 : end;
     }
+    out.resize(static_cast<std::size_t>(o - out.data()));
     return out;
 }
 

@@ -38,19 +38,76 @@ std::vector<unsigned char> firstBytesOfFoldClass(char32_t cp) {
 
 } // namespace
 
+namespace {
+
+// How rarely a caseless byte turns up in web pages: the rarer, the fewer false hits.
+int rarity(unsigned char c) {
+    switch (c) {
+    case '@':
+        return 8;
+    case '#':
+    case '%':
+    case '?':
+    case '&':
+    case ';':
+    case '_':
+    case '~':
+    case '+':
+        return 5;
+    case '.':
+    case ':':
+    case '-':
+        return 3;
+    case '/':
+    case '=':
+    case '<':
+    case '>':
+    case '\'':
+        return 2;
+    case '"':
+    case ' ':
+    case '\n':
+    case '\r':
+    case '\t':
+        return 1;
+    default:
+        return (c >= '0' && c <= '9') ? 4 : 2;
+    }
+}
+
+} // namespace
+
 CaseInsensitivePattern::CaseInsensitivePattern(std::string needle) : m_needle(std::move(needle)) {
     if (m_needle.empty()) return;
-    m_byteWise = std::all_of(m_needle.begin(), m_needle.end(), [](char c) {
-        const auto b = static_cast<unsigned char>(c);
-        return b < 0x80 && !hasNonAsciiPartner(b);
-    });
-    // The anchor: the first caseless ASCII byte that only such fixed-width characters precede.
-    for (std::size_t i = 0; i < m_needle.size(); ++i) {
+    m_asciiNeedle = isAscii(m_needle);
+    // Anchor candidates: runs of caseless ASCII bytes that only ASCII letters without
+    // non-ASCII partners and other caseless bytes precede, so their offset in any match is
+    // fixed. The run with the best score (length and rarity) wins.
+    int bestScore = 0;
+    for (std::size_t i = 0; i < m_needle.size();) {
         const auto b = static_cast<unsigned char>(m_needle[i]);
         if (b >= 0x80 || hasNonAsciiPartner(b)) break;
-        if (!isAsciiLetter(b)) {
-            m_anchorOffset = i;
-            break;
+        if (isAsciiLetter(b)) {
+            ++i;
+            continue;
+        }
+        const std::size_t runStart = i;
+        int score = 0;
+        while (i < m_needle.size()) {
+            const auto c = static_cast<unsigned char>(m_needle[i]);
+            if (c >= 0x80 || isAsciiLetter(c)) break;
+            score += rarity(c);
+            ++i;
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            m_anchorOffset = runStart;
+            m_anchorLength = i - runStart;
+            m_anchorKey = 0;
+            for (std::size_t k = 1; k < m_anchorLength; ++k)
+                if (rarity(static_cast<unsigned char>(m_needle[runStart + k])) >
+                    rarity(static_cast<unsigned char>(m_needle[runStart + m_anchorKey])))
+                    m_anchorKey = k;
         }
     }
     if (m_anchorOffset == npos)
@@ -68,11 +125,17 @@ PatternScanner::PatternScanner(const CaseInsensitivePattern& pattern, std::strin
 
 std::size_t PatternScanner::matchLengthAt(std::size_t start) const {
     const std::string& needle = m_pattern.m_needle;
-    if (m_pattern.m_byteWise) {
-        if (m_text.size() - start < needle.size()) return npos;
-        for (std::size_t i = 0; i < needle.size(); ++i)
-            if (foldAscii(m_text[start + i]) != foldAscii(needle[i])) return npos;
-        return needle.size();
+    if (m_pattern.m_asciiNeedle) {
+        // ASCII against ASCII decides byte by byte; a non-ASCII byte in the text (a Kelvin
+        // sign may match "k") needs the full comparison.
+        const std::size_t available = m_text.size() - start;
+        for (std::size_t i = 0; i < needle.size(); ++i) {
+            if (i == available) return npos;
+            const char c = m_text[start + i];
+            if (static_cast<unsigned char>(c) >= 0x80) break;
+            if (foldAscii(c) != foldAscii(needle[i])) return npos;
+            if (i + 1 == needle.size()) return needle.size();
+        }
     }
     return matchLengthIgnoreCase(m_text.substr(start), needle);
 }
@@ -81,15 +144,27 @@ std::optional<TextMatch> PatternScanner::next(std::size_t from) {
     if (m_pattern.empty()) return std::nullopt;
     const std::size_t anchorOffset = m_pattern.m_anchorOffset;
     if (anchorOffset != npos) {
-        const auto anchor = static_cast<unsigned char>(m_pattern.m_needle[anchorOffset]);
-        std::size_t searchFrom = from + anchorOffset;
+        const std::string& needle = m_pattern.m_needle;
+        const std::size_t keyOffset = anchorOffset + m_pattern.m_anchorKey;
+        const auto key = static_cast<unsigned char>(needle[keyOffset]);
+        // A cheap second look before the full comparison: the needle's last byte, which an
+        // all-ASCII match must end with.
+        const char last = foldAscii(needle.back());
+        const bool checkLast = m_pattern.m_asciiNeedle;
+        std::size_t searchFrom = from + keyOffset;
         for (;;) {
-            const std::size_t hit = memchrFrom(m_text, anchor, searchFrom);
+            const std::size_t hit = memchrFrom(m_text, key, searchFrom);
             if (hit == npos) return std::nullopt;
-            const std::size_t start = hit - anchorOffset;
+            searchFrom = hit + 1;
+            const std::size_t start = hit - keyOffset;
+            if (checkLast) {
+                const std::size_t end = start + needle.size();
+                if (end > m_text.size()) continue;
+                const char c = m_text[end - 1];
+                if (static_cast<unsigned char>(c) < 0x80 && foldAscii(c) != last) continue;
+            }
             const std::size_t len = matchLengthAt(start);
             if (len != npos) return TextMatch{start, len};
-            searchFrom = hit + 1;
         }
     }
     // No anchor: merge the hits of every byte that can begin a match.
@@ -128,21 +203,29 @@ std::size_t findExact(std::string_view text, std::string_view needle, std::size_
 std::size_t replaceAllIgnoreCase(std::string& text, const CaseInsensitivePattern& pattern,
                                  const Replacer& replacer, const MatchFilter& filter) {
     PatternScanner scanner(pattern, text);
-    std::string out;
+    // Build the result in the buffer of the text replaced last time: a page rewritten
+    // thousands of times then needs no fresh memory for each rewrite.
+    thread_local std::string spare;
+    std::string out = std::move(spare);
+    out.clear();
     std::size_t copied = 0, count = 0, from = 0;
     while (auto match = scanner.next(from)) {
         if (filter && !filter(text, *match)) {
             from = match->pos + 1;
             continue;
         }
-        if (count == 0) out.reserve(text.size() + text.size() / 4);
+        if (count == 0) out.reserve(text.size() + text.size() / 2);
         out.append(text, copied, match->pos - copied);
         out += replacer(std::string_view(text).substr(match->pos, match->length));
         copied = from = match->pos + match->length;
         ++count;
     }
-    if (count == 0) return 0;
+    if (count == 0) {
+        spare = std::move(out);
+        return 0;
+    }
     out.append(text, copied, npos);
+    spare = std::move(text);
     text = std::move(out);
     return count;
 }

@@ -32,14 +32,15 @@ private:
     friend class PatternScanner;
 
     std::string m_needle;
-    // Byte offset of a caseless ASCII byte in the needle whose distance from the start of
-    // any match is fixed, or npos.
+    // A run of caseless ASCII bytes of the needle at a fixed distance from the start of any
+    // match, searched for with memchr or memmem; m_anchorOffset is npos when there is none.
     std::size_t m_anchorOffset = std::string::npos;
+    std::size_t m_anchorLength = 0;
+    std::size_t m_anchorKey = 0; // the rarest byte of the run, the one memchr looks for
     // Bytes that can begin a match (used when there is no anchor).
     std::vector<unsigned char> m_firstBytes;
-    // The needle is ASCII and every character of it matches only ASCII characters, so a
-    // match has the needle's length and compares byte by byte.
-    bool m_byteWise = false;
+    // The needle is ASCII, so a stretch of ASCII text matches it byte by byte.
+    bool m_asciiNeedle = false;
 };
 
 // Finds successive matches of one pattern in one text, remembering the scans it has made,
