@@ -5,11 +5,30 @@
 
 namespace veilpost {
 
+namespace {
+
+class DiskPageFiles : public PageFiles {
+public:
+    std::error_code read(const std::filesystem::path& path, std::string& bytes) override {
+        return readWholeFile(path, bytes);
+    }
+    std::error_code write(const std::filesystem::path& path, std::string_view bytes) override {
+        return writeFileAtomically(path, bytes);
+    }
+};
+
+} // namespace
+
+PageFiles& diskPageFiles() {
+    static DiskPageFiles files;
+    return files;
+}
+
 bool DocumentBuffer::LoadDocument(const std::filesystem::path& path) {
     m_text.clear();
     m_encoding = {};
     std::string bytes;
-    if (const std::error_code error = readWholeFile(path, bytes)) {
+    if (const std::error_code error = m_files.read(path, bytes)) {
         report(path, error);
         return false;
     }
@@ -20,7 +39,7 @@ bool DocumentBuffer::LoadDocument(const std::filesystem::path& path) {
 }
 
 bool DocumentBuffer::SaveDocument(const std::filesystem::path& path) {
-    if (const std::error_code error = writeFileAtomically(path, encodePage(m_text, m_encoding))) {
+    if (const std::error_code error = m_files.write(path, encodePage(m_text, m_encoding))) {
         report(path, error);
         return false;
     }

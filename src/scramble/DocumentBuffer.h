@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 namespace veilpost {
 
@@ -22,10 +24,22 @@ public:
     virtual void documentError(const DocumentError& error) = 0;
 };
 
+// Where pages are read from and written to: the disk, or a stand-in in tests.
+class PageFiles {
+public:
+    virtual ~PageFiles() = default;
+    virtual std::error_code read(const std::filesystem::path& path, std::string& bytes) = 0;
+    virtual std::error_code write(const std::filesystem::path& path, std::string_view bytes) = 0;
+};
+
+// The real file system; writes replace files atomically.
+[[nodiscard]] PageFiles& diskPageFiles();
+
 // The one page a run works on: loaded from its file, changed in place, written back.
 class DocumentBuffer {
 public:
-    explicit DocumentBuffer(DocumentReporter& reporter) : m_reporter(reporter) {}
+    explicit DocumentBuffer(DocumentReporter& reporter, PageFiles& files = diskPageFiles())
+        : m_reporter(reporter), m_files(files) {}
 
     // Empties the buffer and fills it with the page at `path`, decoded from its own encoding.
     // On failure the buffer stays empty (never the previous page), the failure is reported,
@@ -45,6 +59,7 @@ private:
     void report(const std::filesystem::path& path, const std::error_code& error);
 
     DocumentReporter& m_reporter;
+    PageFiles& m_files;
     std::string m_text;
     PageEncoding m_encoding;
 };

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "scramble/ReplacementRecord.h"
+#include "scramble/RunStatistics.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace veilpost {
+
+// A message box's worth of text, as the program shows it.
+struct RunMessage {
+    enum class Icon { Information, Warning, Critical, Question };
+    Icon icon;
+    std::string title;
+    std::string text;
+};
+
+// A failure during a run: a page that cannot be read or written, or the end of the run.
+struct RunError {
+    int number = 0;                  // the system's error number
+    std::string description;         // what went wrong, without the path
+    std::filesystem::path path;      // the page concerned, if any
+    RunMessage message;              // the error box: "An error occured:" ... "Error (n)"
+};
+
+// Changes of the progress display; fields left empty keep their last value.
+struct RunProgress {
+    std::optional<std::size_t> itemValue;
+    std::optional<std::size_t> itemMaximum;
+    std::optional<std::string> currentTag;        // the target or address being worked on
+    std::optional<std::string> processedTagLabel; // "Current processed tag [3/12]" and the like
+};
+
+// How a run ended.
+struct RunOutcome {
+    enum class Kind {
+        Declined,  // the user answered No to the question; nothing happened
+        Completed,
+        Cancelled, // stopped by the user; what was written stays written
+        Failed,    // ended by an error
+    };
+    Kind kind = Kind::Completed;
+    RunStatistics statistics;
+    // The closing message ("All files processed succesfully!" and the counters), the cancel
+    // message, or for a failed run the error box.
+    RunMessage message;
+};
+
+// What a run needs from the program around it. The desktop program shows all of this in its
+// window; the command-line tool draws a progress bar and prints a report; tests record it.
+class RunHost {
+public:
+    virtual ~RunHost() = default;
+
+    // The question before a run starts; false leaves everything as it was.
+    virtual bool confirmStart(const RunMessage& question) = 0;
+    // The run begins work on `fileCount` files (enter the busy state).
+    virtual void runStarted(std::size_t fileCount) = 0;
+    // File `fileNumber` (from 1) of `fileCount` is being opened.
+    virtual void fileStarted(std::size_t fileNumber, std::size_t fileCount,
+                             const std::string& fileName, const std::string& caption) = 0;
+    virtual void progress(const RunProgress& progress) = 0;
+    virtual void addRecord(const ReplacementRecord& record) = 0;
+    // A page was written back (never in test mode).
+    virtual void pageWritten(const std::string& path) { (void)path; }
+    virtual void reportError(const RunError& error) = 0;
+    // Lets the program handle pending input; called right before every cancel poll.
+    virtual void pumpEvents() {}
+    // Whether the user asked to cancel since the last poll (Escape, Ctrl-C). Must not block.
+    virtual bool cancelRequested() = 0;
+    // The run is over (leave the busy state) and this is what to tell the user.
+    virtual void runFinished(const RunOutcome& outcome) = 0;
+};
+
+} // namespace veilpost

@@ -1,0 +1,106 @@
+#include "scramble/ScrambleRun.h"
+
+#include "scramble/AnchorScanner.h"
+#include "scramble/TextAddressPass.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace veilpost {
+
+namespace {
+
+// The plain-text pass over one page. Returns false when the run must stop.
+bool runTextPass(RunSession& session, const ScrambleRunOptions& options, ScrambleRandom& random) {
+    std::string& text = session.buffer().text();
+    TextAddressPass pass(text, options.links.method, random);
+    const std::size_t addresses = pass.addresses().size();
+    if (addresses == 0) return true;
+    // The address list ends with an empty piece, which the counters include.
+    const std::size_t parts = addresses + 1;
+    session.host().progress({0, addresses, {}, {}});
+    for (std::size_t k = 0; k < parts; ++k) {
+        if (session.cancelPolled()) break;
+        if (k == addresses) continue;
+        session.host().progress({k, {}, pass.addresses()[k], {}});
+        const auto record = pass.replaceAddress(k, session.currentFileName(), session.currentPath());
+        session.host().progress(
+            {{}, {}, {}, session.counterLabel(str::ReplacingEmailText, k + 1, parts)});
+        if (record) {
+            session.host().addRecord(*record);
+            ++session.statistics().replacedTexts;
+        }
+    }
+    if (session.cancelPolled()) return false;
+    if (!options.testMode && options.saveMode == SaveMode::AfterEveryChange) session.savePage();
+    return true;
+}
+
+// One existing page. Returns false when the run must stop.
+bool scramblePage(RunSession& session, const ScrambleRunOptions& options, ScrambleRandom& random) {
+    std::string& text = session.buffer().text();
+    const std::string original = options.saveMode == SaveMode::OncePerPage ? text : std::string();
+    const std::vector<std::string> targets = FindAnchorTags(text);
+    const std::size_t n = targets.size();
+    session.host().progress({0, std::max<std::size_t>(n, 2) - 1, {}, {}});
+    std::vector<ReplacementRecord> records;
+    bool cancelledInPage = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (session.cancelPolled()) {
+            cancelledInPage = true;
+            break;
+        }
+        session.host().progress(
+            {i, {}, targets[i], session.counterLabel(str::CurrentProcessedTag, i + 1, n)});
+        const bool rewritten =
+            ProcessLinkTarget(text, session.currentFileName(), session.currentPath(), targets[i],
+                              options.links, random, records, session.statistics());
+        session.flushRecords(records);
+        if (rewritten && !options.testMode && options.saveMode == SaveMode::AfterEveryChange)
+            session.savePage();
+    }
+    const TagFilter filter = options.links.filter;
+    if (options.links.includeText && (filter == TagFilter::Email || filter == TagFilter::Both)) {
+        if (!runTextPass(session, options, random)) return false;
+    }
+    cancelledInPage = cancelledInPage || session.statistics().cancelled;
+    // A page the run finished is written whole; one left half-done by a cancel stays untouched.
+    if (options.saveMode == SaveMode::OncePerPage && !options.testMode && !cancelledInPage &&
+        text != original)
+        session.savePage();
+    return true;
+}
+
+} // namespace
+
+RunOutcome RunScramble(const std::vector<std::string>& paths, const ScrambleRunOptions& options,
+                       RunHost& host, const StringTable& strings, ScrambleRandom& random) {
+    RunSession session(host, strings, options.files ? *options.files : diskPageFiles());
+    if (!host.confirmStart({RunMessage::Icon::Question, strings.text(str::StartScrambling),
+                            strings.text(str::ReallyProcess)}))
+        return {RunOutcome::Kind::Declined, {}, {}};
+    RunOutcome outcome;
+    try {
+        const std::size_t n = paths.size();
+        session.statistics().searchedFiles = n;
+        host.runStarted(n);
+        for (std::size_t f = 1; f <= n; ++f) {
+            const std::string& path = paths[f - 1];
+            if (!pageFileExists(path)) {
+                session.recordMissingFile(path);
+            } else if (session.beginPage(f, n, path)) {
+                if (!scramblePage(session, options, random)) break;
+            }
+            if (session.cancelPolled()) break;
+        }
+        outcome = session.statistics().cancelled
+                      ? session.cancelledOutcome()
+                      : session.completedOutcome(str::ReplacedTexts, false);
+    } catch (const std::exception& e) {
+        outcome = session.failedOutcome(session.makeError(0, e.what(), session.currentPath()));
+    }
+    host.runFinished(outcome);
+    return outcome;
+}
+
+} // namespace veilpost

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "codec/ScrambleRandom.h"
+#include "resources/StringTable.h"
+#include "scramble/LinkRewrite.h"
+#include "scramble/RunHost.h"
+#include "scramble/RunSession.h"
+
+#include <string>
+#include <vector>
+
+namespace veilpost {
+
+struct ScrambleRunOptions {
+    LinkRewriteOptions links;
+    bool testMode = false; // find and list everything, write nothing
+    SaveMode saveMode = SaveMode::AfterEveryChange;
+    PageFiles* files = nullptr; // where pages are read and written; the disk when null
+};
+
+// Scrambles the listed pages one after the other: asks first, then for every page rewrites
+// the treated link targets, scrambles the plain-text e-mail addresses (with include text and
+// the eMail or Both filter), writes the page back unless in test mode, reports every finding
+// and ends with the statistics. Polls for cancel before every link target and address and at
+// the end of every page. Never throws: a failure ends the run through the host.
+RunOutcome RunScramble(const std::vector<std::string>& paths, const ScrambleRunOptions& options,
+                       RunHost& host, const StringTable& strings, ScrambleRandom& random);
+
+} // namespace veilpost

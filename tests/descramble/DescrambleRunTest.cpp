@@ -1,0 +1,128 @@
+#include "descramble/DescrambleRun.h"
+
+#include "support/ScriptedHost.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace veilpost {
+namespace {
+
+using testing_support::readFile;
+using testing_support::ScriptedHost;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+const StringTable kEnglish(Language::English);
+
+class DescrambleRunTest : public testing::Test {
+protected:
+    TempDir dir;
+    ScriptedHost host;
+    DescrambleRunOptions options;
+
+    std::string page(const std::string& name, const std::string& content) {
+        writeFile(dir / name, content);
+        return (dir / name).string();
+    }
+    RunOutcome run(const std::vector<std::string>& paths) {
+        return RunDescramble(paths, options, host, kEnglish);
+    }
+};
+
+TEST_F(DescrambleRunTest, ScrambledLinkTargetIsTurnedBack) {
+    const std::string a = page("a.htm", R"(<a href="&#109;&#97;">x</a>)");
+    const RunOutcome outcome = run({a});
+    EXPECT_EQ(readFile(a), R"(<a href="ma">x</a>)");
+    ASSERT_EQ(host.records.size(), 1u);
+    EXPECT_EQ(host.records[0], (ReplacementRecord{RecordKind::DescrambledLink, "a.htm", a,
+                                                  "&#109;&#97;", "ma"}));
+    EXPECT_EQ(outcome.statistics.replacedTags, 1u);
+    EXPECT_EQ(host.question->title, "Start descrambling");
+    EXPECT_EQ(host.written, (std::vector<std::string>{a}));
+}
+
+TEST_F(DescrambleRunTest, OtherLinkLeavesPageUnwritten) {
+    const std::string a = page("a.htm", R"(<a href="index.htm">x</a>)");
+    const RunOutcome outcome = run({a});
+    ASSERT_EQ(host.records.size(), 1u);
+    EXPECT_EQ(host.records[0].kind, RecordKind::OtherLink);
+    EXPECT_EQ(recordColour(host.records[0].kind), (Rgb{0, 128, 0}));
+    EXPECT_EQ(outcome.statistics.otherTags, 1u);
+    EXPECT_TRUE(host.written.empty());
+}
+
+TEST_F(DescrambleRunTest, FragmentsAreReplacedWithoutLosingText) {
+    const std::string a =
+        page("a.htm", "<p>Mail: x&#64;y&#46;z and more</p><p>&#109;&#97;&#105;&#108;</p>\r\n");
+    const RunOutcome outcome = run({a});
+    EXPECT_EQ(readFile(a), "<p>Mail: x@y.z and more</p><p>mail</p>\r\n");
+    ASSERT_EQ(host.records.size(), 2u);
+    EXPECT_EQ(host.records[0], (ReplacementRecord{RecordKind::ReplacedTextFragment, "a.htm", a,
+                                                  "x&#64;y&#46;z", "x@y.z"}));
+    EXPECT_EQ(outcome.statistics.replacedTexts, 2u);
+    EXPECT_NE(outcome.message.text.find("Checked textfragments: 2"), std::string::npos);
+    EXPECT_NE(outcome.message.text.find("Already scrambled tags: 0"), std::string::npos);
+    EXPECT_EQ(host.processedLabels.back(), "Replacing eMail text [2/3]");
+}
+
+TEST_F(DescrambleRunTest, FinderReportsItsCountInTheLabel) {
+    const std::string a = page("a.htm", "<p>&#97;&#98;</p><p>&#99;&#100;</p>");
+    run({a});
+    const auto& labels = host.processedLabels;
+    EXPECT_NE(std::find(labels.begin(), labels.end(),
+                        "Searching scrambled text, please wait ...[2]"),
+              labels.end());
+}
+
+TEST_F(DescrambleRunTest, UnquotedScrambledTargetIsRewrittenInItsForm) {
+    const std::string a = page("a.htm", "<a href=&#109;&#97; target=_top>x</a>");
+    run({a});
+    EXPECT_EQ(readFile(a), "<a href=ma target=_top>x</a>");
+}
+
+TEST_F(DescrambleRunTest, KeepsWindows1252PagesInTheirEncoding) {
+    const std::string a = page("a.htm", "<p>Gr\xFC\xDF" "e: &#109;&#252;&#8364;&#8594;</p>");
+    run({a});
+    EXPECT_EQ(readFile(a), "<p>Gr\xFC\xDF" "e: m\xFC\x80&#8594;</p>");
+}
+
+TEST_F(DescrambleRunTest, TestModeAndMissingFiles) {
+    options.testMode = true;
+    const std::string a = page("a.htm", R"(<a href="&#109;&#97;">x</a>)");
+    const std::string missing = (dir / "b.htm").string();
+    const std::string c = page("c.htm", "<p>none</p>");
+    const RunOutcome outcome = run({a, missing, c});
+    EXPECT_EQ(readFile(a), R"(<a href="&#109;&#97;">x</a>)");
+    EXPECT_TRUE(host.written.empty());
+    EXPECT_EQ(outcome.statistics.searchedFiles, 3u);
+    EXPECT_EQ(outcome.statistics.failedFiles, 1u);
+    EXPECT_NE(outcome.message.text.find("Searched files: 3"), std::string::npos);
+    EXPECT_NE(outcome.message.text.find("Failed files: 1"), std::string::npos);
+}
+
+TEST_F(DescrambleRunTest, UnwritablePageShowsEveryFailedWriteButCountsOnce) {
+    const std::string a = page("a.htm", "");
+    testing_support::MemoryPageFiles files;
+    files.pages[a] = "<a href=\"&#97;&#98;\">1</a><a href=\"&#99;&#100;\">2</a>"
+                     "<a href=\"&#101;&#102;\">3</a><p>&#103;&#104;</p>";
+    files.unwritable.insert(a);
+    options.files = &files;
+    const RunOutcome outcome = run({a});
+    EXPECT_EQ(host.errors.size(), 4u);
+    EXPECT_EQ(outcome.statistics.failedFiles, 1u);
+    EXPECT_EQ(outcome.statistics.replacedTags, 3u);
+}
+
+TEST_F(DescrambleRunTest, CancelEndsTheRun) {
+    const std::string a = page("a.htm", R"(<a href="&#97;">1</a><a href="&#98;">2</a>)");
+    const std::string b = page("b.htm", R"(<a href="&#99;">3</a>)");
+    host.cancelAtPoll = 1;
+    const RunOutcome outcome = run({a, b});
+    EXPECT_EQ(outcome.kind, RunOutcome::Kind::Cancelled);
+    EXPECT_TRUE(host.records.empty());
+    EXPECT_EQ(readFile(b), R"(<a href="&#99;">3</a>)");
+}
+
+} // namespace
+} // namespace veilpost
