@@ -42,7 +42,9 @@ mode_t newFileMode() {
 
 } // namespace
 
-std::error_code writeFileAtomically(const std::filesystem::path& requested, std::string_view bytes) {
+std::error_code writeFileAtomically(const std::filesystem::path& requested, std::string_view bytes,
+                                    InPlaceFallback fallback) {
+    const bool inPlaceAllowed = fallback == InPlaceFallback::Allowed;
     std::error_code error;
     std::filesystem::path target = requested;
     if (std::filesystem::is_symlink(requested, error)) {
@@ -52,7 +54,7 @@ std::error_code writeFileAtomically(const std::filesystem::path& requested, std:
     struct stat info {};
     const bool exists = ::stat(target.c_str(), &info) == 0;
     if (exists && !S_ISREG(info.st_mode)) return std::make_error_code(std::errc::is_a_directory);
-    if (exists && info.st_nlink > 1) return writeInPlace(target, bytes);
+    if (exists && info.st_nlink > 1 && inPlaceAllowed) return writeInPlace(target, bytes);
 
     std::string hiddenName = ".";
     hiddenName.append(target.filename().string()).append(".veilpost-XXXXXX");
@@ -61,7 +63,8 @@ std::error_code writeFileAtomically(const std::filesystem::path& requested, std:
     if (fd < 0) {
         // No temporary file possible here (say, a folder the user may not write to): the file
         // itself may still be writable.
-        return writeInPlace(target, bytes);
+        if (inPlaceAllowed) return writeInPlace(target, bytes);
+        return lastError();
     }
     error = writeAll(fd, bytes);
     if (!error && ::fchmod(fd, exists ? (info.st_mode & 07777) : newFileMode()) != 0)
