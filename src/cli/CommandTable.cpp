@@ -1,0 +1,16 @@
+#include "cli/Commands.h"
+
+namespace veilpost::cli {
+
+std::vector<std::unique_ptr<Command>> makeCommands() {
+    std::vector<std::unique_ptr<Command>> commands;
+    commands.push_back(makeScrambleCommand());
+    commands.push_back(makeDescrambleCommand());
+    commands.push_back(makeCheckCommand());
+    commands.push_back(makeEncodeCommand());
+    commands.push_back(makeDecodeCommand());
+    commands.push_back(makeListCommand());
+    return commands;
+}
+
+} // namespace veilpost::cli

@@ -1,0 +1,89 @@
+#include "cli/Commands.h"
+
+#include "cli/FileListPages.h"
+#include "cli/PageCollector.h"
+#include "filelist/FileListDocument.h"
+#include "filelist/XMLConfigurationError.h"
+
+#include <CLI/CLI.hpp>
+
+#include <clocale>
+#include <ctime>
+#include <ostream>
+
+namespace veilpost::cli {
+
+namespace {
+
+// The local date and time in the user's own short form, as the desktop program writes it.
+std::string localDateTime() {
+    std::setlocale(LC_TIME, "");
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[128];
+    const std::size_t length = std::strftime(text, sizeof text, "%x %X", &local);
+    std::setlocale(LC_TIME, "C");
+    return std::string(text, length);
+}
+
+std::string oneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\r' || c == '\n') c = ' ';
+    return text;
+}
+
+// Saves and shows file-list documents (.vpl), the lists the desktop program opens.
+class ListCommand : public Command {
+public:
+    void addTo(CLI::App& app) override {
+        m_app = app.add_subcommand("list", "Save or show a file-list document (.vpl)");
+        m_app->require_subcommand(1);
+        m_save = m_app->add_subcommand("save", "Save the pages (files or folders) as a file list");
+        m_save->footer("Example: veilpost-cli list save site.vpl site/");
+        m_save->add_option("LIST", m_listFile, "The file-list document to write")->required();
+        m_save->add_option("PATH", m_paths, "Page files, or folders to search for them")->required();
+        m_show = m_app->add_subcommand("show", "Print the pages of a file list, one a line");
+        m_show->footer("Example: veilpost-cli list show site.vpl");
+        m_show->add_option("LIST", m_listFile, "The file-list document to read")->required();
+    }
+    [[nodiscard]] bool chosen() const override { return m_app->parsed(); }
+
+    int run(CommandIo& io) override { return m_save->parsed() ? save(io) : show(io); }
+
+private:
+    int save(CommandIo& io) {
+        const std::vector<std::string> pages = collectPages(m_paths);
+        try {
+            SaveFileListDocument(m_listFile, pages, localDateTime(), fileListCipherKey());
+        } catch (const XMLConfigurationError& e) {
+            io.err << "veilpost-cli: " << m_listFile << ": error " << e.number() << ": "
+                   << oneLine(e.description()) << "\n";
+            return kExitFilesFailed;
+        }
+        return kExitSuccess;
+    }
+
+    int show(CommandIo& io) {
+        std::vector<std::string> pages;
+        std::string error;
+        if (!appendFileListPages(m_listFile, pages, error)) {
+            io.err << "veilpost-cli: " << m_listFile << ": " << error << "\n";
+            return kExitFilesFailed;
+        }
+        for (const std::string& page : pages) io.out << page << "\n";
+        return kExitSuccess;
+    }
+
+    CLI::App* m_app = nullptr;
+    CLI::App* m_save = nullptr;
+    CLI::App* m_show = nullptr;
+    std::string m_listFile;
+    std::vector<std::string> m_paths;
+};
+
+} // namespace
+
+std::unique_ptr<Command> makeListCommand() { return std::make_unique<ListCommand>(); }
+
+} // namespace veilpost::cli

@@ -1,0 +1,107 @@
+#include "cli/Report.h"
+
+#include "resources/StringTable.h"
+
+#include <cstdio>
+#include <ostream>
+
+namespace veilpost::cli {
+
+namespace {
+
+const StringTable& english() {
+    static const StringTable table(Language::English);
+    return table;
+}
+
+} // namespace
+
+std::string jsonString(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+                out += escaped;
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+void writeTsvReport(std::ostream& out, const CliRunHost& host) {
+    for (const ReplacementRecord& record : host.records())
+        out << recordFileColumn(record, english()) << '\t' << record.oldTag << '\t'
+            << recordNewTagColumn(record, english()) << '\n';
+}
+
+void writeJsonReport(std::ostream& out, const CliRunHost& host, const RunOutcome& outcome) {
+    out << "{\n  \"records\": [";
+    const char* separator = "\n";
+    for (const ReplacementRecord& record : host.records()) {
+        out << separator << "    {\"file\": " << jsonString(record.fileName)
+            << ", \"path\": " << jsonString(record.path) << ", \"old\": " << jsonString(record.oldTag)
+            << ", \"new\": " << jsonString(recordNewTagColumn(record, english()))
+            << ", \"kind\": " << jsonString(recordKindName(record.kind)) << "}";
+        separator = ",\n";
+    }
+    out << (host.records().empty() ? "" : "\n  ") << "],\n";
+    const RunStatistics& s = outcome.statistics;
+    out << "  \"statistics\": {\"searchedFiles\": " << s.searchedFiles
+        << ", \"replacedTags\": " << s.replacedTags << ", \"replacedTexts\": " << s.replacedTexts
+        << ", \"alreadyScrambledTags\": " << s.alreadyScrambledTags
+        << ", \"otherTags\": " << s.otherTags << ", \"failedFiles\": " << s.failedFiles
+        << ", \"cancelled\": " << (s.cancelled ? "true" : "false") << "},\n";
+    out << "  \"failed\": [";
+    separator = "";
+    for (const FailedPage& failed : host.failed()) {
+        out << separator << "{\"path\": " << jsonString(failed.path)
+            << ", \"error\": " << jsonString(failed.error) << "}";
+        separator = ", ";
+    }
+    out << "],\n  \"written\": [";
+    separator = "";
+    for (const std::string& path : host.written()) {
+        out << separator << jsonString(path);
+        separator = ", ";
+    }
+    out << "]\n}\n";
+}
+
+void writeSummary(std::ostream& out, std::string_view verb, const CliRunHost& host,
+                  const RunOutcome& outcome, bool dryRun, bool descramble) {
+    const RunStatistics& s = outcome.statistics;
+    out << verb << " " << s.searchedFiles << (s.searchedFiles == 1 ? " page" : " pages");
+    if (dryRun)
+        out << " (dry run: nothing written)";
+    else
+        out << ", " << host.written().size() << " written";
+    if (s.cancelled) out << ", cancelled";
+    out << "\n";
+    out << "  replaced tags: " << s.replacedTags << ", "
+        << (descramble ? "replaced text fragments: " : "replaced texts: ") << s.replacedTexts;
+    if (!descramble) out << ", already scrambled tags: " << s.alreadyScrambledTags;
+    out << ", other tags: " << s.otherTags << ", failed files: " << s.failedFiles << "\n";
+}
+
+} // namespace veilpost::cli

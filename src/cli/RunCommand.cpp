@@ -1,0 +1,61 @@
+#include "cli/RunCommand.h"
+
+#include "cli/PageCollector.h"
+#include "cli/FileListPages.h"
+
+#include <map>
+
+namespace veilpost::cli {
+
+CLI::App* RunCommand::addRunSubcommand(CLI::App& app, const std::string& name,
+                                       const std::string& description, const std::string& example) {
+    m_app = app.add_subcommand(name, description);
+    m_app->footer("Example: " + example);
+    m_app->add_option("PATH", m_paths,
+                      "Page files (htm, html, mht, mhtml), or folders to search for them");
+    m_app->add_option("--list", m_listFile, "Take the pages from a file-list document (.vpl)");
+    static const std::map<std::string, ReportFormat> kFormats = {{"tsv", ReportFormat::Tsv},
+                                                                 {"json", ReportFormat::Json}};
+    m_app->add_option("--report", m_report, "Print every finding on standard output: tsv or json")
+        ->transform(CLI::CheckedTransformer(kFormats, CLI::ignore_case));
+    m_app->add_flag("-q,--quiet", m_quiet, "Print nothing but errors and the report");
+    return m_app;
+}
+
+int RunCommand::pages(CommandIo& io, std::vector<std::string>& result) const {
+    if (m_paths.empty() && m_listFile.empty()) {
+        io.err << "veilpost-cli: " << m_app->get_name() << ": no PATH given\n"
+               << "Run 'veilpost-cli " << m_app->get_name() << " --help' for usage.\n";
+        return kExitUsage;
+    }
+    result = collectPages(m_paths);
+    if (!m_listFile.empty()) {
+        std::string error;
+        if (!appendFileListPages(m_listFile, result, error)) {
+            io.err << "veilpost-cli: " << m_listFile << ": " << error << "\n";
+            return kExitFilesFailed;
+        }
+    }
+    return kExitSuccess;
+}
+
+int RunCommand::finish(CommandIo& io, const CliRunHost& host, const RunOutcome& outcome,
+                       std::string_view verb, bool dryRun, bool descramble) const {
+    switch (m_report) {
+    case ReportFormat::Tsv:
+        writeTsvReport(io.out, host);
+        break;
+    case ReportFormat::Json:
+        writeJsonReport(io.out, host, outcome);
+        break;
+    case ReportFormat::None:
+        if (!m_quiet) writeSummary(io.out, verb, host, outcome, dryRun, descramble);
+        break;
+    }
+    io.out.flush();
+    if (outcome.kind == RunOutcome::Kind::Cancelled) return kExitCancelled;
+    if (outcome.kind == RunOutcome::Kind::Failed || !host.failed().empty()) return kExitFilesFailed;
+    return kExitSuccess;
+}
+
+} // namespace veilpost::cli

@@ -1,0 +1,33 @@
+#include "cli/ScrambleOptions.h"
+
+#include <map>
+
+namespace veilpost::cli {
+
+void addMethodOption(CLI::App& app, ScrambleMethod& method) {
+    static const std::map<std::string, ScrambleMethod> kMethods = {
+        {"decimal", ScrambleMethod::Decimal},
+        {"hexadecimal", ScrambleMethod::Hexadecimal},
+        {"mixed", ScrambleMethod::Mixed}};
+    app.add_option("--method", method, "decimal, hexadecimal or mixed (the default)")
+        ->transform(CLI::CheckedTransformer(kMethods, CLI::ignore_case));
+}
+
+void ScrambleOptions::addTargetOptions(CLI::App& app) {
+    static const std::map<std::string, TagFilter> kTargets = {
+        {"email", TagFilter::Email}, {"urls", TagFilter::Urls}, {"both", TagFilter::Both}};
+    app.add_option("--targets", links.filter,
+                   "Which link targets: email (mailto:, the default), urls (http://) or both")
+        ->transform(CLI::CheckedTransformer(kTargets, CLI::ignore_case));
+    app.add_flag("--text,!--no-text", links.includeText,
+                 "Also treat addresses written as plain text (on by default)");
+    app.add_flag("--https", links.httpsLikeHttp, "Treat https:// targets like http:// ones");
+}
+
+void ScrambleOptions::addMethodOptions(CLI::App& app) {
+    addMethodOption(app, links.method);
+    app.add_option("--seed", seed,
+                   "Seed for the mixed method: the same pages give the same bytes on every run");
+}
+
+} // namespace veilpost::cli

@@ -1,0 +1,224 @@
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace veilpost {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ChildProcess;
+using testing_support::ProcessResult;
+using testing_support::readFile;
+using testing_support::runProgram;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+ProcessResult cli(const std::vector<std::string>& args, const std::string& input = {}) {
+    return runProgram(VEILPOST_CLI_PROGRAM, args, input);
+}
+
+std::size_t count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+}
+
+// A copy of the sample site in a fresh folder.
+class CliSiteTest : public testing::Test {
+protected:
+    TempDir dir;
+    fs::path site = dir / "site";
+
+    void SetUp() override { fs::copy(VEILPOST_EXAMPLES, site, fs::copy_options::recursive); }
+    std::string page(const std::string& name) const { return readFile(site / name); }
+};
+
+TEST_F(CliSiteTest, ScramblesTheSiteAndKeepsEverythingElse) {
+    const std::string kontaktBefore = page("kontakt.htm");
+    const std::string aboutBefore = page("about.html");
+    const ProcessResult r = cli({"scramble", "--targets", "both", "--seed", "3", site.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.rfind("Scrambled 4 pages, 3 written\n", 0), 0u) << r.out;
+
+    const std::string index = page("index.html");
+    EXPECT_EQ(count(index, "mailto:"), 1u) << "only the CSS selector keeps it"; // a[href^="mailto:"]
+    EXPECT_EQ(index.find("orders@"), std::string::npos);
+    EXPECT_EQ(index.find("allergens@"), std::string::npos);
+    EXPECT_NE(index.find("var shop = \"shop\" + \"@\""), std::string::npos); // script untouched
+    EXPECT_EQ(count(index, "&amp;"), 2u);                                   // references kept
+    EXPECT_NE(index.find("Br\xC3\xB6tchen and M\xC3\xBCsli"), std::string::npos);
+    EXPECT_NE(index.find("href=\"https://maps.example.com/"), std::string::npos);
+
+    const std::string kontakt = page("kontakt.htm");
+    EXPECT_EQ(kontakt.find("bestellung@"), std::string::npos);
+    EXPECT_NE(kontakt.find("Gr\xFC\xDF" "e aus der B\xE4" "ckerei! F\xFC" "r Bestellungen"), std::string::npos);
+    EXPECT_NE(kontakt.find("Preise in \x80"), std::string::npos);
+    EXPECT_EQ(kontakt.size() > kontaktBefore.size(), true);
+    EXPECT_EQ(page("about.html"), aboutBefore);
+    EXPECT_EQ(page("README.txt"), readFile(fs::path(VEILPOST_EXAMPLES) / "README.txt"));
+}
+
+TEST_F(CliSiteTest, SameSeedGivesTheSameBytes) {
+    fs::copy(site, dir / "twin", fs::copy_options::recursive);
+    ASSERT_EQ(cli({"scramble", "-q", "--seed", "42", site.string()}).exitCode, 0);
+    ASSERT_EQ(cli({"scramble", "-q", "--seed", "42", (dir / "twin").string()}).exitCode, 0);
+    for (const char* name : {"index.html", "kontakt.htm", "team/people.html"})
+        EXPECT_EQ(page(name), readFile(dir / "twin" / name)) << name;
+}
+
+TEST_F(CliSiteTest, ScrambleThenDescrambleGivesThePagesBack) {
+    const std::string index = page("index.html"), kontakt = page("kontakt.htm");
+    ASSERT_EQ(cli({"scramble", "-q", site.string()}).exitCode, 0);
+    ASSERT_NE(page("index.html"), index);
+    const ProcessResult r = cli({"descramble", site.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(page("index.html"), index);
+    EXPECT_EQ(page("kontakt.htm"), kontakt);
+}
+
+TEST_F(CliSiteTest, DryRunWritesNothingAndReportsTsv) {
+    const ProcessResult r =
+        cli({"scramble", "--dry-run", "--report", "tsv", (site / "index.html").string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(page("index.html"), readFile(fs::path(VEILPOST_EXAMPLES) / "index.html"));
+    EXPECT_EQ(count(r.out, "\n"), 4u) << r.out;
+    EXPECT_EQ(r.out.rfind("index.html\tmailto:orders@harbourlane.example\t&#", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("index.html (Replaced text fragment)\tallergens@harbourlane.example\t&#"),
+              std::string::npos);
+}
+
+TEST_F(CliSiteTest, JsonReportHoldsRecordsStatisticsAndFailures) {
+    const ProcessResult r = cli({"scramble", "--report", "json", "--seed", "1",
+                                 (site / "team").string(), (site / "gone.htm").string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.out.find("\"kind\": \"already-scrambled-link\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"new\": \"Already scrambled, no action!\""), std::string::npos);
+    EXPECT_NE(r.out.find("\"statistics\": {\"searchedFiles\": 2, \"replacedTags\": 2, "
+                         "\"replacedTexts\": 2, \"alreadyScrambledTags\": 1, \"otherTags\": 2, "
+                         "\"failedFiles\": 1, \"cancelled\": false}"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\"failed\": [{\"path\": \"" + (site / "gone.htm").string() +
+                         "\", \"error\": \"file not found\"}]"),
+              std::string::npos);
+    EXPECT_EQ(r.err, "veilpost-cli: " + (site / "gone.htm").string() + ": file not found\n");
+}
+
+TEST_F(CliSiteTest, CheckFailsWhileAddressesShowAndPassesAfterScrambling) {
+    ProcessResult r = cli({"check", site.string()});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_NE(r.out.find((site / "index.html").string() + ": mailto:orders@harbourlane.example (link)\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("10 addresses in 4 pages would be scrambled\n"), std::string::npos);
+    EXPECT_EQ(page("index.html"), readFile(fs::path(VEILPOST_EXAMPLES) / "index.html"));
+
+    ASSERT_EQ(cli({"scramble", "-q", site.string()}).exitCode, 0);
+    r = cli({"check", site.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find("0 addresses in 4 pages"), std::string::npos);
+}
+
+TEST_F(CliSiteTest, FileListRoundTrip) {
+    const std::string list = (dir / "site.vpl").string();
+    ProcessResult r = cli({"list", "save", list, site.string(), (site / "extra.htm").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(list).find("configuration"), std::string::npos); // enciphered
+    r = cli({"list", "show", list});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, (site / "about.html").string() + "\n" + (site / "index.html").string() + "\n" +
+                         (site / "kontakt.htm").string() + "\n" +
+                         (site / "team" / "people.html").string() + "\n" +
+                         (site / "extra.htm").string() + "\n");
+    r = cli({"check", "-q", "--list", list});
+    EXPECT_EQ(r.exitCode, 3); // addresses found win over the missing page, reported all the same
+    EXPECT_NE(r.err.find("extra.htm: file not found"), std::string::npos);
+    r = cli({"list", "show", (dir / "none.vpl").string()});
+    EXPECT_EQ(r.exitCode, 1);
+    r = cli({"scramble", "--list", (dir / "none.vpl").string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "veilpost-cli: " + (dir / "none.vpl").string() + ": file-list document not found\n");
+    EXPECT_FALSE(fs::exists(dir / "none.vpl"));
+}
+
+TEST_F(CliSiteTest, CtrlCStopsAndLeavesPagesWhole) {
+    // The run blocks reading a named pipe, which lets the test interrupt it at a known point.
+    const fs::path pipePath = dir / "pipe.htm";
+    ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
+    ChildProcess child(VEILPOST_CLI_PROGRAM,
+                       {"scramble", (site / "index.html").string(), pipePath.string(),
+                        (site / "kontakt.htm").string()});
+    const int fd = open(pipePath.c_str(), O_WRONLY); // returns once the run is reading it
+    ASSERT_GE(fd, 0);
+    kill(child.pid(), SIGINT);
+    const std::string content = "<a href=\"mailto:a@b.c\">x</a>";
+    ASSERT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+    close(fd);
+    const ProcessResult r = child.finish();
+    EXPECT_EQ(r.exitCode, 130) << r.out << r.err;
+    EXPECT_EQ(page("index.html").find("orders@"), std::string::npos); // written whole before
+    EXPECT_EQ(page("kontakt.htm"), readFile(fs::path(VEILPOST_EXAMPLES) / "kontakt.htm"));
+}
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+};
+
+class CliUsageTest : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(CliUsageTest, ExitsWithTwo) {
+    const ProcessResult r = cli(GetParam().args);
+    EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
+    EXPECT_NE(r.err.find("veilpost-cli"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, CliUsageTest,
+    testing::Values(UsageCase{"NoCommand", {}}, UsageCase{"UnknownCommand", {"shuffle"}},
+                    UsageCase{"UnknownOption", {"scramble", "--fast", "x.htm"}},
+                    UsageCase{"BadMethod", {"scramble", "--method", "octal", "x.htm"}},
+                    UsageCase{"BadTargets", {"check", "--targets", "ftp", "x.htm"}},
+                    UsageCase{"BadSeed", {"scramble", "--seed", "abc", "x.htm"}},
+                    UsageCase{"NoPath", {"scramble"}}, UsageCase{"NoListAction", {"list"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliCodec, EncodesAndDecodesArgumentsAndStandardInput) {
+    ProcessResult r = cli({"encode", "--method", "decimal", "mailto:ab"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "&#109;&#97;&#105;&#108;&#116;&#111;&#58;&#97;&#98;\n");
+    r = cli({"encode", "--method", "HEXADECIMAL"}, "ab\n");
+    EXPECT_EQ(r.out, "&#x61;&#x62;\n");
+    r = cli({"encode", "--seed", "5", "abc"});
+    EXPECT_EQ(r.out, cli({"encode", "--seed", "5", "abc"}).out);
+    r = cli({"decode", "&#109;&#x61;"});
+    EXPECT_EQ(r.out, "ma\n");
+    r = cli({"decode"}, "&#71;&#x72;&#252;&#223;e\n");
+    EXPECT_EQ(r.out, "Gr\xC3\xBC\xC3\x9F\n"); // "e" after the last ";" is dropped
+    r = cli({"encode", "--method", "decimal", ""});
+    EXPECT_EQ(r.out, "\n");
+}
+
+TEST(CliHelp, EveryCommandHasHelpWithAnExample) {
+    for (const char* command : {"scramble", "descramble", "check", "encode", "decode"}) {
+        const ProcessResult r = cli({command, "--help"});
+        EXPECT_EQ(r.exitCode, 0) << command;
+        EXPECT_NE(r.out.find("Example: veilpost-cli " + std::string(command)), std::string::npos)
+            << command << r.out;
+    }
+    const ProcessResult list = cli({"list", "save", "--help"});
+    EXPECT_NE(list.out.find("Example: veilpost-cli list save"), std::string::npos) << list.out;
+    const ProcessResult version = cli({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "veilpost-cli 1.08\n");
+}
+
+} // namespace
+} // namespace veilpost
