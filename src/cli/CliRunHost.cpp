@@ -1,6 +1,7 @@
 #include "cli/CliRunHost.h"
 
 #include <csignal>
+#include <algorithm>
 #include <ostream>
 
 namespace veilpost::cli {
@@ -53,6 +54,11 @@ void CliRunHost::reportError(const RunError& error) {
     for (const auto& failed : m_failed)
         if (failed.path == path && failed.error == error.description) return;
     fail(path, error.description);
+}
+
+void CliRunHost::lateWriteFailure(const std::string& path, const std::string& error) {
+    std::erase(m_written, path);
+    fail(path, error);
 }
 
 bool CliRunHost::cancelRequested() { return interruptRequested().load(); }

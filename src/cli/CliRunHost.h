@@ -44,6 +44,9 @@ public:
     bool cancelRequested() override;
     void runFinished(const RunOutcome& outcome) override;
 
+    // A page that was accepted for writing but could not be put in place afterwards.
+    void lateWriteFailure(const std::string& path, const std::string& error);
+
     [[nodiscard]] const std::vector<ReplacementRecord>& records() const { return m_records; }
     [[nodiscard]] const std::vector<FailedPage>& failed() const { return m_failed; }
     [[nodiscard]] const std::vector<std::string>& written() const { return m_written; }

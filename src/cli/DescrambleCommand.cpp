@@ -19,11 +19,13 @@ public:
     int run(CommandIo& io) override {
         std::vector<std::string> paths;
         if (const int code = pages(io, paths); code != kExitSuccess) return code;
-        const DescrambleRunOptions options{m_dryRun, SaveMode::OncePerPage, nullptr};
+        BatchedPageFiles files;
+        const DescrambleRunOptions options{m_dryRun, SaveMode::OncePerPage, &files};
         CliRunHost host(io.err, showProgress(io));
         const StringTable strings(Language::English);
         InterruptGuard interrupt;
-        const RunOutcome outcome = RunDescramble(paths, options, host, strings);
+        RunOutcome outcome = RunDescramble(paths, options, host, strings);
+        commitPages(files, host, outcome);
         return finish(io, host, outcome, "Descrambled", m_dryRun, true);
     }
 

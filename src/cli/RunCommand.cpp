@@ -39,6 +39,14 @@ int RunCommand::pages(CommandIo& io, std::vector<std::string>& result) const {
     return kExitSuccess;
 }
 
+void RunCommand::commitPages(BatchedPageFiles& files, CliRunHost& host, RunOutcome& outcome) {
+    files.flush();
+    for (const auto& [path, error] : files.lateErrors()) {
+        host.lateWriteFailure(path, error.message());
+        ++outcome.statistics.failedFiles;
+    }
+}
+
 int RunCommand::finish(CommandIo& io, const CliRunHost& host, const RunOutcome& outcome,
                        std::string_view verb, bool dryRun, bool descramble) const {
     switch (m_report) {

@@ -3,6 +3,7 @@
 #include "cli/Command.h"
 #include "cli/CliRunHost.h"
 #include "cli/Report.h"
+#include "scramble/BatchedPageFiles.h"
 
 #include <CLI/CLI.hpp>
 
@@ -27,6 +28,9 @@ protected:
     // The report (or the summary unless quiet) and the exit code for a finished run.
     int finish(CommandIo& io, const CliRunHost& host, const RunOutcome& outcome,
                std::string_view verb, bool dryRun, bool descramble) const;
+    // Puts the pages written by a run in place and reports those that failed then; counts
+    // each of them as a failed file.
+    static void commitPages(BatchedPageFiles& files, CliRunHost& host, RunOutcome& outcome);
     [[nodiscard]] bool showProgress(const CommandIo& io) const { return io.errIsTerminal && !m_quiet; }
 
     CLI::App* m_app = nullptr;

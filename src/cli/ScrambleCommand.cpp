@@ -24,11 +24,13 @@ public:
         if (const int code = pages(io, paths); code != kExitSuccess) return code;
         ScrambleRandom random =
             m_options.seed ? ScrambleRandom(*m_options.seed) : ScrambleRandom::fromEntropy();
-        const ScrambleRunOptions options{m_options.links, m_dryRun, SaveMode::OncePerPage, nullptr};
+        BatchedPageFiles files;
+        const ScrambleRunOptions options{m_options.links, m_dryRun, SaveMode::OncePerPage, &files};
         CliRunHost host(io.err, showProgress(io));
         const StringTable strings(Language::English);
         InterruptGuard interrupt;
-        const RunOutcome outcome = RunScramble(paths, options, host, strings, random);
+        RunOutcome outcome = RunScramble(paths, options, host, strings, random);
+        commitPages(files, host, outcome);
         return finish(io, host, outcome, "Scrambled", m_dryRun, false);
     }
 

@@ -80,37 +80,24 @@ int rarity(unsigned char c) {
 CaseInsensitivePattern::CaseInsensitivePattern(std::string needle) : m_needle(std::move(needle)) {
     if (m_needle.empty()) return;
     m_asciiNeedle = isAscii(m_needle);
-    // Anchor candidates: runs of caseless ASCII bytes that only ASCII letters without
-    // non-ASCII partners and other caseless bytes precede, so their offset in any match is
-    // fixed. The run with the best score (length and rarity) wins.
-    int bestScore = 0;
-    for (std::size_t i = 0; i < m_needle.size();) {
+    int strictRarity = 0, relaxedRarity = 0;
+    bool strict = true;
+    for (std::size_t i = 0; i < m_needle.size(); ++i) {
         const auto b = static_cast<unsigned char>(m_needle[i]);
-        if (b >= 0x80 || hasNonAsciiPartner(b)) break;
-        if (isAsciiLetter(b)) {
-            ++i;
-            continue;
+        if (b >= 0x80) break;
+        if (hasNonAsciiPartner(b)) strict = false;
+        if (isAsciiLetter(b)) continue;
+        const int r = rarity(b);
+        if (strict && r > strictRarity) {
+            strictRarity = r;
+            m_strictKey = i;
         }
-        const std::size_t runStart = i;
-        int score = 0;
-        while (i < m_needle.size()) {
-            const auto c = static_cast<unsigned char>(m_needle[i]);
-            if (c >= 0x80 || isAsciiLetter(c)) break;
-            score += rarity(c);
-            ++i;
-        }
-        if (score > bestScore) {
-            bestScore = score;
-            m_anchorOffset = runStart;
-            m_anchorLength = i - runStart;
-            m_anchorKey = 0;
-            for (std::size_t k = 1; k < m_anchorLength; ++k)
-                if (rarity(static_cast<unsigned char>(m_needle[runStart + k])) >
-                    rarity(static_cast<unsigned char>(m_needle[runStart + m_anchorKey])))
-                    m_anchorKey = k;
+        if (r > relaxedRarity) {
+            relaxedRarity = r;
+            m_relaxedKey = i;
         }
     }
-    if (m_anchorOffset == npos)
+    if (m_strictKey == npos)
         m_firstBytes = firstBytesOfFoldClass(decodeUtf8At(m_needle, 0).codePoint);
 }
 
@@ -120,8 +107,28 @@ std::optional<TextMatch> CaseInsensitivePattern::findIn(std::string_view text,
     return scanner.next(from);
 }
 
+namespace {
+
+// True when the text holds U+017F LONG S or U+212A KELVIN SIGN, the only characters beyond
+// ASCII that fold to ASCII letters.
+bool holdsFoldPartners(std::string_view text) {
+    for (std::size_t p = memchrFrom(text, 0xC5, 0); p != npos; p = memchrFrom(text, 0xC5, p + 1))
+        if (text.substr(p, 2) == "\xC5\xBF") return true;
+    for (std::size_t p = memchrFrom(text, 0xE2, 0); p != npos; p = memchrFrom(text, 0xE2, p + 1))
+        if (text.substr(p, 3) == "\xE2\x84\xAA") return true;
+    return false;
+}
+
+} // namespace
+
 PatternScanner::PatternScanner(const CaseInsensitivePattern& pattern, std::string_view text)
-    : m_pattern(pattern), m_text(text), m_nextHit(pattern.m_firstBytes.size(), 0) {}
+    : m_pattern(pattern), m_text(text), m_key(pattern.m_strictKey),
+      m_nextHit(pattern.m_firstBytes.size(), 0) {
+    // A better key behind a "k" or "s" is safe when the text has nothing else that matches them.
+    if (pattern.m_relaxedKey != pattern.m_strictKey && pattern.m_relaxedKey != npos &&
+        !holdsFoldPartners(text))
+        m_key = pattern.m_relaxedKey;
+}
 
 std::size_t PatternScanner::matchLengthAt(std::size_t start) const {
     const std::string& needle = m_pattern.m_needle;
@@ -142,10 +149,9 @@ std::size_t PatternScanner::matchLengthAt(std::size_t start) const {
 
 std::optional<TextMatch> PatternScanner::next(std::size_t from) {
     if (m_pattern.empty()) return std::nullopt;
-    const std::size_t anchorOffset = m_pattern.m_anchorOffset;
-    if (anchorOffset != npos) {
+    if (m_key != npos) {
         const std::string& needle = m_pattern.m_needle;
-        const std::size_t keyOffset = anchorOffset + m_pattern.m_anchorKey;
+        const std::size_t keyOffset = m_key;
         const auto key = static_cast<unsigned char>(needle[keyOffset]);
         // A cheap second look before the full comparison: the needle's last byte, which an
         // all-ASCII match must end with.

@@ -32,11 +32,12 @@ private:
     friend class PatternScanner;
 
     std::string m_needle;
-    // A run of caseless ASCII bytes of the needle at a fixed distance from the start of any
-    // match, searched for with memchr or memmem; m_anchorOffset is npos when there is none.
-    std::size_t m_anchorOffset = std::string::npos;
-    std::size_t m_anchorLength = 0;
-    std::size_t m_anchorKey = 0; // the rarest byte of the run, the one memchr looks for
+    // The key: a caseless ASCII byte of the needle at a fixed distance from the start of any
+    // match, the rarest in web pages, which memchr looks for; npos when there is none.
+    // Only ASCII precedes it; the strict key has no "k" or "s" before it either, since
+    // U+212A KELVIN SIGN and U+017F LONG S, which take more bytes, match those letters.
+    std::size_t m_strictKey = std::string::npos;
+    std::size_t m_relaxedKey = std::string::npos;
     // Bytes that can begin a match (used when there is no anchor).
     std::vector<unsigned char> m_firstBytes;
     // The needle is ASCII, so a stretch of ASCII text matches it byte by byte.
@@ -57,6 +58,7 @@ private:
 
     const CaseInsensitivePattern& m_pattern;
     std::string_view m_text;
+    std::size_t m_key = std::string::npos; // the key in use for this text
     std::vector<std::size_t> m_nextHit; // per first byte: next position, npos when none left
     bool m_primed = false;
 };

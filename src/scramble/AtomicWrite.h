@@ -20,6 +20,21 @@ enum class InPlaceFallback { Allowed, Never };
                                                   std::string_view bytes,
                                                   InPlaceFallback fallback = InPlaceFallback::Allowed);
 
+// A replacement written to a temporary file beside its target and not yet renamed over it.
+struct StagedFile {
+    std::filesystem::path temporary; // empty when nothing is left to rename
+    std::filesystem::path target;    // the file to replace (a symbolic link resolved)
+    bool writtenInPlace = false;     // the target was overwritten directly instead
+};
+
+// The first half of writeFileAtomically: the temporary file, flushed to disk when `flush` is
+// true. On error nothing is left behind.
+[[nodiscard]] std::error_code stageReplacement(const std::filesystem::path& path,
+                                               std::string_view bytes, InPlaceFallback fallback,
+                                               bool flush, StagedFile& staged);
+// The second half: renames the temporary file over the target (removing it on failure).
+[[nodiscard]] std::error_code commitStaged(const StagedFile& staged);
+
 // Reads a whole file.
 [[nodiscard]] std::error_code readWholeFile(const std::filesystem::path& path, std::string& bytes);
 

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Whole-site benchmark: generates a site of 2,000 pages of about 40 KB (30 links and 5
+# plain-text addresses each), then times copying it with cp -r and scrambling the copy with
+# veilpost-cli. Usage: bench/site.sh [BUILD_DIR] [PAGES]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+pages=${2:-2000}
+cmake --build "$build" --target veilpost-cli veilpost_make_site >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$build/bench/veilpost_make_site" "$work/site" "$pages"
+bytes=$(du -sb "$work/site" | cut -f1)
+
+calc() { awk "BEGIN { print $* }"; }
+seconds() { local start=$(date +%s.%N); "$@" >/dev/null; local end=$(date +%s.%N); calc "$end - $start"; }
+
+sync
+copy=$(seconds cp -r "$work/site" "$work/copy")
+scramble=$(seconds "$build/src/cli/veilpost-cli" scramble --quiet --targets both --seed 1 "$work/copy")
+dry=$(seconds "$build/src/cli/veilpost-cli" scramble --quiet --dry-run --targets both "$work/site")
+
+mb=$(calc "$bytes / 1000000")
+printf 'site: %d pages, %.1f MB\n' "$pages" "$mb"
+printf 'cp -r:                %6.3f s\n' "$copy"
+printf 'scramble (writes):    %6.3f s  %7.0f pages/s  %6.1f MB/s  %4.1fx the copy\n' \
+  "$scramble" "$(calc "$pages / $scramble")" "$(calc "$mb / $scramble")" "$(calc "$scramble / $copy")"
+printf 'scramble --dry-run:   %6.3f s  %7.0f pages/s  %6.1f MB/s\n' \
+  "$dry" "$(calc "$pages / $dry")" "$(calc "$mb / $dry")"

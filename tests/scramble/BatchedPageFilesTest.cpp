@@ -1,0 +1,70 @@
+#include "scramble/BatchedPageFiles.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace veilpost {
+namespace {
+
+using testing_support::readFile;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+TEST(BatchedPageFiles, PagesChangeOnlyWhenTheBatchIsFlushed) {
+    TempDir dir;
+    writeFile(dir / "a.htm", "old a");
+    writeFile(dir / "b.htm", "old b");
+    ::chmod((dir / "b.htm").c_str(), 0604);
+    BatchedPageFiles files(10);
+    ASSERT_FALSE(files.write(dir / "a.htm", "new a"));
+    ASSERT_FALSE(files.write(dir / "b.htm", "new b"));
+    EXPECT_EQ(readFile(dir / "a.htm"), "old a");
+    files.flush();
+    EXPECT_EQ(readFile(dir / "a.htm"), "new a");
+    EXPECT_EQ(readFile(dir / "b.htm"), "new b");
+    struct stat info {};
+    ASSERT_EQ(::stat((dir / "b.htm").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0604u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+    EXPECT_TRUE(files.lateErrors().empty());
+}
+
+TEST(BatchedPageFiles, FullBatchFlushesByItself) {
+    TempDir dir;
+    BatchedPageFiles files(2);
+    writeFile(dir / "a.htm", "old");
+    writeFile(dir / "b.htm", "old");
+    ASSERT_FALSE(files.write(dir / "a.htm", "new"));
+    EXPECT_EQ(readFile(dir / "a.htm"), "old");
+    ASSERT_FALSE(files.write(dir / "b.htm", "new"));
+    EXPECT_EQ(readFile(dir / "a.htm"), "new");
+}
+
+TEST(BatchedPageFiles, ReportsPagesThatCannotBePutInPlace) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "sub");
+    writeFile(dir / "sub" / "a.htm", "old");
+    BatchedPageFiles files;
+    ASSERT_FALSE(files.write(dir / "sub" / "a.htm", "new"));
+    // The temporary file disappears before the batch is put in place.
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "sub"))
+        if (entry.path().filename().string()[0] == '.') std::filesystem::remove(entry.path());
+    files.flush();
+    ASSERT_EQ(files.lateErrors().size(), 1u);
+    EXPECT_EQ(files.lateErrors()[0].first, (dir / "sub" / "a.htm").string());
+    EXPECT_EQ(readFile(dir / "sub" / "a.htm"), "old");
+}
+
+TEST(BatchedPageFiles, WriteErrorsAreImmediate) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "folder.htm");
+    BatchedPageFiles files;
+    EXPECT_TRUE(files.write(dir / "folder.htm", "x"));
+    EXPECT_TRUE(files.write(dir / "missing" / "a.htm", "x"));
+}
+
+} // namespace
+} // namespace veilpost
