@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace veilpost {
@@ -180,6 +181,28 @@ TEST(SplitChars, SplitsByCharacterNotByte) {
     EXPECT_EQ(chars[0], "a");
     EXPECT_EQ(chars[1], "\xC3\xA9");
     EXPECT_EQ(chars[2], "\xE2\x82\xAC");
+}
+
+} // namespace
+} // namespace veilpost
+
+namespace veilpost {
+namespace {
+
+TEST(ScrambleString, RandomTextsRoundTripByEveryMethod) {
+    // Texts of any characters Windows-1252 holds, built from descrambled single references.
+    std::vector<std::string> alphabet;
+    for (int code = 0; code < 256; ++code)
+        alphabet.push_back(DescrambleString("&#" + std::to_string(code) + ";"));
+    std::mt19937 rng(99);
+    ScrambleRandom random(99);
+    for (int round = 0; round < 500; ++round) {
+        std::string text;
+        const std::size_t length = rng() % 64;
+        for (std::size_t i = 0; i < length; ++i) text += alphabet[rng() % alphabet.size()];
+        for (auto method : {ScrambleMethod::Decimal, ScrambleMethod::Hexadecimal, ScrambleMethod::Mixed})
+            ASSERT_EQ(DescrambleString(ScrambleString(text, method, random)), text);
+    }
 }
 
 } // namespace

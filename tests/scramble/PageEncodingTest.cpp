@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -180,6 +181,42 @@ TEST(DocumentBuffer, WritesInPlaceWhenTheFolderIsReadOnly) {
     buffer.text() = "<p>new</p>";
     EXPECT_TRUE(buffer.SaveDocument(dir / "ro" / "p.htm"));
     EXPECT_EQ(readFile(dir / "ro" / "p.htm"), "<p>new</p>");
+}
+
+} // namespace
+} // namespace veilpost
+
+namespace veilpost {
+namespace {
+
+TEST(PageEncoding, RandomBytesRoundTrip) {
+    std::mt19937 rng(7);
+    const std::vector<std::string> pieces = {"<p>",  "\r\n",      "\n",       "\xC3\xA4", "\xE2\x82\xAC",
+                                             "\xE4", "\x80\x81", "\xEF\xBB\xBF", "&#228;", "a"};
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes;
+        for (int i = 0, n = static_cast<int>(rng() % 20); i < n; ++i)
+            bytes += (rng() % 4 == 0) ? std::string(1, static_cast<char>(rng() % 256))
+                                      : pieces[rng() % pieces.size()];
+        const DecodedPage page = decodePage(bytes);
+        ASSERT_EQ(encodePage(page.text, page.encoding), bytes);
+    }
+}
+
+TEST(PageEncoding, EveryCorpusPageRoundTrips) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (!fs::is_directory(VEILPOST_CORPUS, error)) GTEST_SKIP() << "corpus not present";
+    int pages = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(VEILPOST_CORPUS)) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".htm" && ext != ".html") continue;
+        const std::string bytes = testing_support::readFile(entry.path());
+        const DecodedPage page = decodePage(bytes);
+        EXPECT_EQ(encodePage(page.text, page.encoding), bytes) << entry.path();
+        ++pages;
+    }
+    EXPECT_GT(pages, 100);
 }
 
 } // namespace
