@@ -5,7 +5,6 @@
 #include "scramble/AnchorScanner.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace veilpost {
 
@@ -82,33 +81,19 @@ bool descramblePage(RunSession& session, const DescrambleRunOptions& options) {
 RunOutcome RunDescramble(const std::vector<std::string>& paths, const DescrambleRunOptions& options,
                          RunHost& host, const StringTable& strings) {
     RunSession session(host, strings, options.files ? *options.files : diskPageFiles());
-    if (!host.confirmStart({RunMessage::Icon::Question, strings.text(str::StartDescrambling),
-                            strings.text(str::ReallyProcess)}))
-        return {RunOutcome::Kind::Declined, {}, {}};
-    RunOutcome outcome;
-    try {
-        const std::size_t n = paths.size();
-        session.statistics().searchedFiles = n;
-        host.runStarted(n);
-        for (std::size_t k = 1; k <= n; ++k) {
-            const std::string& path = paths[k - 1];
-            if (!pageFileExists(path)) {
-                session.recordMissingFile(path);
-                continue;
-            }
-            // A page that cannot be read leaves the buffer empty: nothing is found in it, but the
-            // run still polls for cancel there.
-            session.beginPage(k, n, path);
-            if (!descramblePage(session, options)) break;
+    const auto step = [&](std::size_t k, std::size_t n, const std::string& path) {
+        if (!pageFileExists(path)) {
+            session.recordMissingFile(path);
+            return true;
         }
-        outcome = session.statistics().cancelled
-                      ? session.cancelledOutcome()
-                      : session.completedOutcome(str::CheckedTextFragments, true);
-    } catch (const std::exception& e) {
-        outcome = session.failedOutcome(session.makeError(0, e.what(), session.currentPath()));
-    }
-    host.runFinished(outcome);
-    return outcome;
+        // A page that cannot be read leaves the buffer empty: nothing is found in it, but the
+        // run still polls for cancel there.
+        session.beginPage(k, n, path);
+        return descramblePage(session, options);
+    };
+    return session.run({RunMessage::Icon::Question, strings.text(str::StartDescrambling),
+                        strings.text(str::ReallyProcess)},
+                       paths, step, str::CheckedTextFragments, true);
 }
 
 } // namespace veilpost

@@ -29,6 +29,25 @@ bool RunSession::cancelPolled() {
     return m_cancelled;
 }
 
+RunOutcome RunSession::run(const RunMessage& question, const std::vector<std::string>& paths,
+                           const FileStep& step, int textCounterId, bool alreadyScrambledIsZero) {
+    if (!m_host.confirmStart(question)) return {RunOutcome::Kind::Declined, {}, {}};
+    RunOutcome outcome;
+    try {
+        const std::size_t n = paths.size();
+        m_statistics.searchedFiles = n;
+        m_host.runStarted(n);
+        for (std::size_t f = 1; f <= n; ++f)
+            if (!step(f, n, paths[f - 1])) break;
+        outcome = m_statistics.cancelled ? cancelledOutcome()
+                                         : completedOutcome(textCounterId, alreadyScrambledIsZero);
+    } catch (const std::exception& e) {
+        outcome = failedOutcome(makeError(0, e.what(), m_path));
+    }
+    m_host.runFinished(outcome);
+    return outcome;
+}
+
 void RunSession::recordMissingFile(const std::string& path) {
     m_host.addRecord({RecordKind::MissingFile, fileNameOf(path), path, {}, {}});
     ++m_statistics.failedFiles;

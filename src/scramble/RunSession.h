@@ -5,6 +5,7 @@
 #include "scramble/RunHost.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,15 @@ public:
 
     // "Current processed tag [i/n]" and the like: text of `id`, " [", i, "/", n, "]".
     [[nodiscard]] std::string counterLabel(int id, std::size_t i, std::size_t n) const;
+
+    // What a run does with one listed file (numbered from 1 of `count`); false stops the run.
+    using FileStep = std::function<bool(std::size_t number, std::size_t count, const std::string& path)>;
+
+    // The frame of both runs: the question, then every file through `step`, then the closing
+    // message (with `textCounterId` as the label of the text counter), the cancel message or,
+    // when something throws, the error box, handed to the host. Never throws.
+    RunOutcome run(const RunMessage& question, const std::vector<std::string>& paths,
+                   const FileStep& step, int textCounterId, bool alreadyScrambledIsZero);
 
     // The closing message of a completed run, the cancel message, or the error box.
     [[nodiscard]] RunOutcome completedOutcome(int textFragmentsLabelId, bool alreadyScrambledIsZero) const;

@@ -4,7 +4,6 @@
 #include "scramble/TextAddressPass.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace veilpost {
 
@@ -76,31 +75,16 @@ bool scramblePage(RunSession& session, const ScrambleRunOptions& options, Scramb
 RunOutcome RunScramble(const std::vector<std::string>& paths, const ScrambleRunOptions& options,
                        RunHost& host, const StringTable& strings, ScrambleRandom& random) {
     RunSession session(host, strings, options.files ? *options.files : diskPageFiles());
-    if (!host.confirmStart({RunMessage::Icon::Question, strings.text(str::StartScrambling),
-                            strings.text(str::ReallyProcess)}))
-        return {RunOutcome::Kind::Declined, {}, {}};
-    RunOutcome outcome;
-    try {
-        const std::size_t n = paths.size();
-        session.statistics().searchedFiles = n;
-        host.runStarted(n);
-        for (std::size_t f = 1; f <= n; ++f) {
-            const std::string& path = paths[f - 1];
-            if (!pageFileExists(path)) {
-                session.recordMissingFile(path);
-            } else if (session.beginPage(f, n, path)) {
-                if (!scramblePage(session, options, random)) break;
-            }
-            if (session.cancelPolled()) break;
-        }
-        outcome = session.statistics().cancelled
-                      ? session.cancelledOutcome()
-                      : session.completedOutcome(str::ReplacedTexts, false);
-    } catch (const std::exception& e) {
-        outcome = session.failedOutcome(session.makeError(0, e.what(), session.currentPath()));
-    }
-    host.runFinished(outcome);
-    return outcome;
+    const auto step = [&](std::size_t f, std::size_t n, const std::string& path) {
+        if (!pageFileExists(path))
+            session.recordMissingFile(path);
+        else if (session.beginPage(f, n, path) && !scramblePage(session, options, random))
+            return false;
+        return !session.cancelPolled();
+    };
+    return session.run({RunMessage::Icon::Question, strings.text(str::StartScrambling),
+                        strings.text(str::ReallyProcess)},
+                       paths, step, str::ReplacedTexts, false);
 }
 
 } // namespace veilpost
