@@ -11,7 +11,9 @@ namespace veilpost {
 
 namespace {
 
-constexpr char kLeadCharacters[] = {' ', '<', '=', ':', '>'};
+// A blank, "<", "=", ":" or ">" before an address; tab and line breaks count as blanks, so
+// an address at the start of a source line is replaced like one after a space.
+constexpr char kLeadCharacters[] = {' ', '<', '=', ':', '>', '\t', '\n', '\r'};
 
 std::string foldedKey(std::string_view text) {
     std::string key;

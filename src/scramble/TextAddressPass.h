@@ -28,7 +28,8 @@ namespace veilpost {
 
 // Scrambles the plain-text addresses of one page, one address at a time, so that a run can
 // show progress and poll for cancel between them. An address is replaced wherever it follows
-// a blank, "<", "=", ":" or ">" (any letter case, outside scripts and style sheets).
+// a blank (space, tab, line break), "<", "=", ":" or ">" (any letter case, outside scripts and
+// style sheets).
 class TextAddressPass {
 public:
     TextAddressPass(std::string& pageText, ScrambleMethod method, ScrambleRandom& random);

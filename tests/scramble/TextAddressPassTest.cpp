@@ -76,6 +76,12 @@ TEST(TextAddressPass, ReplacesAfterEachLeadCharacter) {
               "p.htm (Replaced text fragment)");
 }
 
+TEST(TextAddressPass, AddressAtTheStartOfASourceLineIsReplaced) {
+    const auto r = runPass("<p>Write to\r\na@b.c or\n\tx@y.z</p>");
+    EXPECT_EQ(r.page, "<p>Write to\r\n" + dec("a@b.c") + " or\n\t" + dec("x@y.z") + "</p>");
+    EXPECT_EQ(r.records.size(), 2u);
+}
+
 TEST(TextAddressPass, AddressWithoutLeadCharacterGetsNoRecord) {
     // After a quote, or at the very start of the text, no lead character precedes it.
     const auto r = runPass("a@b.c <span title=\"x@y.z\">t</span>");
