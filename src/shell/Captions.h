@@ -1,0 +1,21 @@
+#pragma once
+
+#include "resources/StringTable.h"
+#include "shell/MainWindowUi.h"
+
+#include <QString>
+
+class QMainWindow;
+
+namespace veilpost {
+
+// "Files to search [3]": the file list frame's caption for `fileCount` entries.
+[[nodiscard]] QString filesToSearchCaption(const StringTable& strings, int fileCount);
+
+// Sets the main window's captions and tool tips from the string table, in a fixed order, with
+// the file list frame counting `fileCount` entries. Captions that read the same in every
+// language ("URLs (http://)", "&?", "SysInfo", "Details") are not touched.
+void ApplyLanguage(QMainWindow& window, const MainWindowUi& ui, const StringTable& strings,
+                   int fileCount);
+
+} // namespace veilpost

@@ -1,0 +1,330 @@
+#include "shell/FrmMain.h"
+
+#include "filelist/FileListDocument.h"
+#include "filelist/KeyCipher.h"
+#include "shell/Captions.h"
+#include "shell/ErrorBox.h"
+#include "shell/FileAssociation.h"
+#include "shell/ListViewSorting.h"
+#include "shell/MainWindowLayout.h"
+#include "shell/MainWindowMenus.h"
+#include "shell/OptionSettings.h"
+#include "shell/Prompter.h"
+#include "shell/QtText.h"
+#include "shell/ReportListView.h"
+#include "shell/SettingsStore.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QTimer>
+#include <filesystem>
+
+namespace veilpost {
+namespace {
+
+const QColor kDarkGreen(0, 128, 0);
+
+MainWindowUi buildUi(QMainWindow& window) {
+    MainWindowUi ui = buildMainWindowLayout(window);
+    buildMainWindowMenus(window, ui);
+    return ui;
+}
+
+void colourBar(QProgressBar& bar, const QColor& colour) {
+    QPalette palette = bar.palette();
+    palette.setColor(QPalette::Highlight, colour);
+    bar.setPalette(palette);
+}
+
+} // namespace
+
+FrmMain::FrmMain(FrmMainDependencies dependencies, QWidget* parent)
+    : QMainWindow(parent), m_deps(std::move(dependencies)), m_strings(m_deps.language),
+      m_ui(buildUi(*this)), m_busy(*this, m_ui, m_strings),
+      m_files(*this, m_ui, m_deps.settings, m_deps.prompter, m_strings, m_busy,
+              m_deps.openDocument) {
+    setObjectName(QStringLiteral("frmMain"));
+    // A tool window of fixed purpose: no minimise or maximise button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    resize(960, 640);
+    connectCommands();
+    connectLists();
+}
+
+FrmMain::~FrmMain() = default;
+
+QString FrmMain::text(int id) const {
+    return qtText(m_strings.text(id));
+}
+
+void FrmMain::connectCommands() {
+    const auto onClick = [this](QPushButton* button, auto handler) {
+        connect(button, &QPushButton::clicked, this, handler);
+    };
+    const auto onTrigger = [this](std::initializer_list<QAction*> actions, auto handler) {
+        for (QAction* action : actions)
+            connect(action, &QAction::triggered, this, handler);
+    };
+
+    const auto addFiles = [this] { m_files.AddFiles(); };
+    onClick(m_ui.cmdAddFile, addFiles);
+    onTrigger({m_ui.mnuAdd, m_ui.mnuAddFile}, addFiles);
+    const auto removeSelected = [this] { m_files.RemoveSelectedFile(); };
+    onClick(m_ui.cmdRemove, removeSelected);
+    onTrigger({m_ui.mnuRemoveFile}, removeSelected);
+    const auto removeAll = [this] { m_files.RemoveAllFiles(); };
+    onClick(m_ui.cmdRemoveAll, removeAll);
+    onTrigger({m_ui.mnuRemoveAll, m_ui.mnuRemoveAllFiles}, removeAll);
+
+    onClick(m_ui.cmdGo, &FrmMain::RunScramble);
+    onTrigger({m_ui.mnuStart}, &FrmMain::RunScramble);
+    onClick(m_ui.cmdDescramble, &FrmMain::RunDescramble);
+    onTrigger({m_ui.mnuStartDescramble}, &FrmMain::RunDescramble);
+    onTrigger({m_ui.mnuEncodeString}, &FrmMain::ShowEncodeString);
+    onTrigger({m_ui.mnuDescramble}, &FrmMain::ShowDescrambleString);
+    onTrigger({m_ui.mnuOpenFileList}, &FrmMain::OpenFileList);
+    onTrigger({m_ui.mnuSaveFileList}, &FrmMain::SaveFileList);
+    onTrigger({m_ui.mnuOptions}, &FrmMain::ShowOptions);
+    onClick(m_ui.cmdHelp, &FrmMain::ShowHelp);
+    onTrigger({m_ui.mnuHelp}, &FrmMain::ShowHelp);
+    onClick(m_ui.cmdAbout, &FrmMain::ShowAbout);
+    onTrigger({m_ui.mnuAbout}, &FrmMain::ShowAbout);
+    onTrigger({m_ui.mnuSysInfo}, &FrmMain::ShowSysInfo);
+    onTrigger({m_ui.mnuCopyToClipboard}, &FrmMain::CopyToClipboard);
+    onTrigger({m_ui.mnuCopyAllToClipboard}, &FrmMain::CopyAllToClipboard);
+    onTrigger({m_ui.mnuDetails}, &FrmMain::ShowReplacementDetails);
+
+    onClick(m_ui.cmdExit, &QWidget::close);
+    onTrigger({m_ui.mnuExit}, &QWidget::close);
+    // Window managers close on Alt+F4 themselves; without one the window does.
+    auto* altF4 = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
+    connect(altF4, &QShortcut::activated, this, &QWidget::close);
+}
+
+void FrmMain::connectLists() {
+    ReportListView& files = *m_ui.lvwFiles;
+    connect(&files, &ReportListView::popupRequested, m_ui.mnuFileWindow,
+            [this](const QPoint& at) { m_ui.mnuFileWindow->popup(at); });
+    connect(&files, &ReportListView::deletePressed, this, [this] { m_files.RemoveSelectedFile(); });
+    connect(&files, &ReportListView::rowDoubleClicked, this,
+            [this] { m_files.OpenSelectedEntry(); });
+    connect(&files, &ReportListView::filesDropped, this,
+            [this](const QStringList& paths) { m_files.DropFiles(paths); });
+
+    ReportListView& replacements = *m_ui.lvwReplacements;
+    connect(&replacements, &ReportListView::popupRequested, m_ui.mnuReplacementsWindow,
+            [this](const QPoint& at) { m_ui.mnuReplacementsWindow->popup(at); });
+    connect(&replacements, &ReportListView::enterPressed, this, &FrmMain::ShowReplacementDetails);
+    connect(&replacements, &ReportListView::rowDoubleClicked, this,
+            &FrmMain::ShowReplacementDetails);
+
+    for (ReportListView* list : {m_ui.lvwFiles, m_ui.lvwReplacements})
+        connect(list->header(), &QHeaderView::sectionClicked, this,
+                [this, list](int column) { sortByHeader(*list, column); });
+}
+
+void FrmMain::sortByHeader(ReportListView& list, int column) {
+    MultiSortListView(column, list, kNumericAwareSort);
+    AdjustColumnWidth(list, true, 1);
+}
+
+void FrmMain::Load(const QString& argumentText) {
+    try {
+        UpdateStartCommands();
+        restoreOptions(m_ui, m_deps.settings);
+        ApplyLanguage(*this, m_ui, m_strings, m_files.count());
+        createColumns();
+        AdjustColumnWidth(*m_ui.lvwFiles, true, 1);
+        AdjustColumnWidth(*m_ui.lvwReplacements, true, 1);
+        colourBar(*m_ui.prgBar2, kDarkGreen);
+        m_currentListFile.clear();
+        loadStartupList(argumentText);
+        registerFileAssociationOnce();
+    } catch (const std::exception& failure) {
+        showStandardError(m_deps.prompter, this, m_strings, failure);
+    }
+}
+
+void FrmMain::createColumns() {
+    m_ui.lvwFiles->setHeaderLabels({text(str::File)});
+    m_ui.lvwReplacements->setHeaderLabels({text(str::File), text(str::OldTag), text(str::NewTag)});
+}
+
+void FrmMain::loadStartupList(const QString& argumentText) {
+    if (!argumentText.isEmpty()) {
+        // The whole argument is one path; only an existing "*.vpl" file, exact case, is opened.
+        const QFileInfo file(argumentText);
+        if (file.isFile() && file.suffix() == QLatin1String(kFileListExtension.data()))
+            LoadFileList(argumentText);
+        return;
+    }
+    if (!m_deps.settings.isOn(settings::LoadOnStartup)) return;
+    m_currentListFile = m_deps.settings.value(settings::LoadOnStartupFile);
+    if (QFileInfo(m_currentListFile).isFile())
+        LoadFileList(m_currentListFile);
+    else
+        m_deps.prompter.warn(this, text(str::FileListNotFound), text(str::StartupFileNotFound));
+}
+
+void FrmMain::registerFileAssociationOnce() {
+    if (m_deps.settings.value(settings::SetFileAssoc) != QLatin1String("0")) return;
+    const QString program = QDir(m_deps.programFolder).filePath(QStringLiteral("veilpost"));
+    if (!m_deps.fileAssociation.registerFileListType(program)) return;
+    m_deps.settings.setValue(settings::SetFileAssoc, QStringLiteral("1"));
+    m_deps.settings.sync();
+}
+
+void FrmMain::LoadFileList(const QString& path) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    SetBusy(false);
+    m_files.replaceEntries({});
+    try {
+        const std::string key =
+            cipherKeyOrBuiltIn(coreText(m_deps.settings.value(settings::CipherKey)));
+        QStringList entries;
+        for (const std::string& entry :
+             LoadFileListDocument(std::filesystem::path(coreText(path)), key))
+            entries.append(qtText(entry));
+        m_files.replaceEntries(entries);
+        m_deps.settings.setValue(settings::SavePathTextFile, QFileInfo(path).absolutePath());
+    } catch (const std::exception& failure) {
+        showStandardError(m_deps.prompter, this, m_strings, failure);
+    }
+    SetBusy(true);
+    AdjustColumnWidth(*m_ui.lvwFiles, true, 1);
+    m_files.UpdateCountCaption();
+    QApplication::restoreOverrideCursor();
+}
+
+void FrmMain::SetBusy(bool enabled) {
+    m_busy.SetBusy(enabled);
+    if (enabled) m_files.UpdateStartCommands();
+}
+
+void FrmMain::UpdateStartCommands() {
+    m_files.UpdateStartCommands();
+}
+
+void FrmMain::beginRun() {
+    m_runInProgress = true;
+    m_runCancelRequested = false;
+}
+
+void FrmMain::endRun() {
+    m_runInProgress = false;
+    m_runCancelRequested = false;
+    if (!m_closeAfterRun) return;
+    // Queued, so the window closes from the event loop and never under the run's code.
+    QTimer::singleShot(0, this, [this] {
+        saveOptions(m_ui, m_deps.settings);
+        m_closeConfirmed = true;
+        close();
+    });
+}
+
+void FrmMain::closeEvent(QCloseEvent* event) {
+    if (m_closeConfirmed) {
+        event->accept();
+        return;
+    }
+    // Once confirmed during a run, further requests wait for the run like the first one.
+    if (m_closeAfterRun ||
+        !m_deps.prompter.ask(this, text(str::ExitProgram), text(str::ReallyExit))) {
+        event->ignore();
+        return;
+    }
+    if (m_runInProgress) {
+        m_closeAfterRun = true;
+        m_runCancelRequested = true;
+        event->ignore();
+        return;
+    }
+    saveOptions(m_ui, m_deps.settings);
+    m_closeConfirmed = true;
+    event->accept();
+}
+
+void FrmMain::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && m_ui.cmdGo->isEnabled()) {
+        m_ui.cmdGo->click();
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+int FrmMain::scrambleMethodNumber() const {
+    return m_ui.optScrambleMethodGroup->checkedId() + 1;
+}
+
+TagFilter FrmMain::tagFilter() const {
+    switch (m_ui.optSearchForGroup->checkedId()) {
+    case 0:
+        return TagFilter::Urls;
+    case 1:
+        return TagFilter::Both;
+    case 2:
+        return TagFilter::Email;
+    default:
+        return TagFilter::None;
+    }
+}
+
+bool FrmMain::includeText() const {
+    return m_ui.chkIncludeText->isChecked();
+}
+
+bool FrmMain::testMode() const {
+    return m_ui.chkTestModeOnly->isChecked();
+}
+
+void FrmMain::centreOnScreen() {
+    const QScreen* current = screen();
+    if (current == nullptr) return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(current->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+void FrmMain::RunScramble() {
+}
+void FrmMain::RunDescramble() {
+}
+void FrmMain::ShowEncodeString() {
+}
+void FrmMain::ShowDescrambleString() {
+}
+void FrmMain::OpenFileList() {
+}
+void FrmMain::SaveFileList() {
+}
+void FrmMain::ShowOptions() {
+}
+void FrmMain::ShowHelp() {
+}
+void FrmMain::ShowAbout() {
+}
+void FrmMain::ShowSysInfo() {
+}
+void FrmMain::CopyToClipboard() {
+}
+void FrmMain::CopyAllToClipboard() {
+}
+void FrmMain::ShowReplacementDetails() {
+}
+
+} // namespace veilpost

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "resources/StringTable.h"
+#include "scramble/LinkRewrite.h"
+#include "shell/BusyState.h"
+#include "shell/FileListController.h"
+#include "shell/MainWindowUi.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+namespace veilpost {
+
+class FileAssociation;
+class Prompter;
+class ReportListView;
+class SettingsStore;
+
+// What the main window works with; the program passes the real ones, tests their own.
+struct FrmMainDependencies {
+    SettingsStore& settings;
+    Prompter& prompter;
+    FileAssociation& fileAssociation;
+    Language language = Language::English;
+    QString programFolder;       // the folder of the program file
+    DocumentOpener openDocument; // opens a file with the desktop's program for it
+};
+
+// The program's main window: the file list, the options, the replacement list, the progress
+// frame and every command of the program. It is the only top-level window; everything else is
+// a modal dialog of it.
+class FrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit FrmMain(FrmMainDependencies dependencies, QWidget* parent = nullptr);
+    ~FrmMain() override;
+
+    // The start-up sequence: start commands, the saved options, captions, list columns, the bar
+    // colour, then the file list named by `argumentText` (an existing "*.vpl" file, exact
+    // case) or, without an argument, the configured start-up list, and at last the file
+    // association when it has not been registered yet. A failure shows the error box and
+    // skips the remaining steps.
+    void Load(const QString& argumentText);
+
+    // Replaces the file list by the entries of the file-list document at `path` (created empty
+    // when missing), in the busy state; stores its folder in "SavePathTextFile". A failure
+    // shows the error box and leaves the list empty.
+    void LoadFileList(const QString& path);
+
+    // `enabled` false enters the busy state, true leaves it and then sets the start commands
+    // by the file count (see BusyState).
+    void SetBusy(bool enabled);
+    [[nodiscard]] bool isBusy() const { return m_busy.isBusy(); }
+    // Enables the four start commands exactly while the file list holds an entry.
+    void UpdateStartCommands();
+
+    // A run tells the window that it works, so that a close request waits for its end.
+    void beginRun();
+    // The run has cleaned up. A close confirmed during the run happens now, from the event
+    // loop, once the run's code has returned.
+    void endRun();
+    [[nodiscard]] bool isRunInProgress() const { return m_runInProgress; }
+    // True once the user confirmed closing during the run: the run should stop at its next
+    // poll, as for Escape.
+    [[nodiscard]] bool runCancelRequested() const { return m_runCancelRequested; }
+
+    [[nodiscard]] const MainWindowUi& ui() const { return m_ui; }
+    [[nodiscard]] const StringTable& strings() const { return m_strings; }
+    [[nodiscard]] Prompter& prompter() const { return m_deps.prompter; }
+    [[nodiscard]] SettingsStore& settings() const { return m_deps.settings; }
+    [[nodiscard]] FileListController& fileList() { return m_files; }
+
+    // The entries of lvwFiles, top to bottom.
+    [[nodiscard]] QStringList filePaths() const { return m_files.paths(); }
+    // The selected scramble method's index + 1 (1 Decimal, 2 Hexdecimal, 3 Mixed); 0 when no
+    // button is selected.
+    [[nodiscard]] int scrambleMethodNumber() const;
+    // The selected tag filter; None when no button is selected.
+    [[nodiscard]] TagFilter tagFilter() const;
+    [[nodiscard]] bool includeText() const;
+    [[nodiscard]] bool testMode() const;
+
+    // The path of the current file-list document ("" for none), proposed by the file-list
+    // dialogs.
+    [[nodiscard]] const QString& currentListFile() const { return m_currentListFile; }
+    void setCurrentListFile(const QString& path) { m_currentListFile = path; }
+
+    // Places the window in the middle of its screen's free area.
+    void centreOnScreen();
+
+    // Commands whose work is not built yet (runs, dialogs, help, clipboard); they do nothing.
+    void RunScramble();
+    void RunDescramble();
+    void ShowEncodeString();
+    void ShowDescrambleString();
+    void OpenFileList();
+    void SaveFileList();
+    void ShowOptions();
+    void ShowHelp();
+    void ShowAbout();
+    void ShowSysInfo();
+    void CopyToClipboard();
+    void CopyAllToClipboard();
+    void ShowReplacementDetails();
+
+protected:
+    // Every close request asks "Do you really want to exit?". Yes saves the options and closes;
+    // during a run it asks the run to stop and closes when the run has ended.
+    void closeEvent(QCloseEvent* event) override;
+    // Enter that no control takes starts the default command, cmdGo.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void connectCommands();
+    void connectLists();
+    void createColumns();
+    void loadStartupList(const QString& argumentText);
+    void registerFileAssociationOnce();
+    void sortByHeader(ReportListView& list, int column);
+    [[nodiscard]] QString text(int id) const;
+
+    FrmMainDependencies m_deps;
+    StringTable m_strings;
+    MainWindowUi m_ui;
+    BusyState m_busy;
+    FileListController m_files;
+    QString m_currentListFile;
+    bool m_runInProgress = false;
+    bool m_runCancelRequested = false;
+    bool m_closeAfterRun = false; // confirmed during a run; closes when it ends
+    bool m_closeConfirmed = false;
+};
+
+} // namespace veilpost

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+
+namespace veilpost {
+
+// One value of the settings store: its key in group "Options" and what reading gives while the
+// key is missing.
+struct SettingKey {
+    const char* name;
+    const char* defaultValue;
+    bool defaultIsCurrentDirectory = false; // the process's current folder instead of defaultValue
+};
+
+namespace settings {
+
+inline constexpr SettingKey OptScramble0{"optScramble0", "0"};   // "Decimal" selected
+inline constexpr SettingKey OptScramble1{"optScramble1", "0"};   // "Hexdecimal" selected
+inline constexpr SettingKey OptScramble2{"optScramble2", "1"};   // "Mixed" selected
+inline constexpr SettingKey OptSearchFor0{"optSearchFor0", "0"}; // "URLs (http://)" selected
+inline constexpr SettingKey OptSearchFor1{"optSearchFor1", "0"}; // "Both" selected
+inline constexpr SettingKey OptSearchFor2{"optSearchFor2", "1"}; // "eMail adresses" selected
+inline constexpr SettingKey IncludeText{"IncludeText", "1"};
+inline constexpr SettingKey LoadOnStartup{"LoadOnStartup", "0"};
+inline constexpr SettingKey LoadOnStartupFile{"LoadOnStartupFile", ""};
+inline constexpr SettingKey SetFileAssoc{"SetFileAssoc", "0"};
+inline constexpr SettingKey FilePath{"FilePath", "", true};                 // add-files dialog
+inline constexpr SettingKey SavePathTextFile{"SavePathTextFile", "", true}; // file-list dialogs
+// The file-list cipher key; empty or invalid means the built-in key (see cipherKeyOrBuiltIn).
+inline constexpr SettingKey CipherKey{"CipherKey", ""};
+
+// The keys of the option buttons, by button index.
+inline constexpr std::array<SettingKey, 3> ScrambleMethodKeys{OptScramble0, OptScramble1,
+                                                              OptScramble2};
+inline constexpr std::array<SettingKey, 3> SearchForKeys{OptSearchFor0, OptSearchFor1,
+                                                         OptSearchFor2};
+
+} // namespace settings
+} // namespace veilpost
