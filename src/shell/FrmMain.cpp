@@ -3,14 +3,27 @@
 #include "filelist/FileListDocument.h"
 #include "filelist/KeyCipher.h"
 #include "shell/Captions.h"
+#include "shell/Clipboard.h"
 #include "shell/ErrorBox.h"
+#include "descramble/DescrambleRun.h"
+#include "scramble/ScrambleRun.h"
 #include "shell/FileAssociation.h"
+#include "shell/FileListDialogs.h"
+#include "shell/FrmAbout.h"
+#include "shell/FrmDecode.h"
+#include "shell/FrmEncode.h"
+#include "shell/FrmOptions.h"
+#include "shell/FrmReplacementDetails.h"
+#include "shell/FrmSysInfo.h"
+#include "shell/GuiRunHost.h"
 #include "shell/ListViewSorting.h"
 #include "shell/MainWindowLayout.h"
 #include "shell/MainWindowMenus.h"
+#include "shell/ManualLocation.h"
 #include "shell/OptionSettings.h"
 #include "shell/Prompter.h"
 #include "shell/QtText.h"
+#include "shell/ReplacementRows.h"
 #include "shell/ReportListView.h"
 #include "shell/SettingsStore.h"
 
@@ -19,16 +32,19 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
+#include <QUrl>
 #include <filesystem>
 
 namespace veilpost {
@@ -40,6 +56,13 @@ MainWindowUi buildUi(QMainWindow& window) {
     MainWindowUi ui = buildMainWindowLayout(window);
     buildMainWindowMenus(window, ui);
     return ui;
+}
+
+std::vector<std::string> toStdStrings(const QStringList& list) {
+    std::vector<std::string> result;
+    result.reserve(static_cast<std::size_t>(list.size()));
+    for (const QString& item : list) result.push_back(item.toStdString());
+    return result;
 }
 
 void colourBar(QProgressBar& bar, const QColor& colour) {
@@ -301,30 +324,117 @@ void FrmMain::centreOnScreen() {
 }
 
 void FrmMain::RunScramble() {
+    if (isRunInProgress()) return;
+    const ScrambleRunOptions options{
+        {tagFilter(), scrambleMethodFromNumber(scrambleMethodNumber()), includeText(), false},
+        testMode(),
+        SaveMode::AfterEveryChange,
+        nullptr};
+    ScrambleRandom random = ScrambleRandom::fromEntropy();
+    GuiRunHost host(*this);
+    veilpost::RunScramble(toStdStrings(filePaths()), options, host, m_strings, random);
 }
+
 void FrmMain::RunDescramble() {
+    if (isRunInProgress()) return;
+    const DescrambleRunOptions options{testMode(), SaveMode::AfterEveryChange, nullptr};
+    GuiRunHost host(*this);
+    veilpost::RunDescramble(toStdStrings(filePaths()), options, host, m_strings);
 }
 void FrmMain::ShowEncodeString() {
+    FrmEncode dialog(m_strings, this);
+    dialog.exec();
 }
+
 void FrmMain::ShowDescrambleString() {
+    FrmDecode dialog(m_strings, this);
+    dialog.exec();
 }
+
 void FrmMain::OpenFileList() {
+    try {
+        const QString path = m_deps.prompter.openFile(
+            this, fileListDialogRequest(m_strings, m_deps.settings, str::OpenFileList,
+                                        m_currentListFile));
+        if (path.isEmpty()) return;
+        m_currentListFile = path;
+        LoadFileList(path);
+    } catch (const std::exception& failure) {
+        showStandardError(m_deps.prompter, this, m_strings, failure);
+    }
 }
+
 void FrmMain::SaveFileList() {
+    if (m_files.count() == 0) {
+        m_deps.prompter.warn(this, text(str::SaveFileList), text(str::FileListEmpty));
+        return;
+    }
+    const QString path =
+        m_deps.prompter.saveFile(this, fileListDialogRequest(m_strings, m_deps.settings,
+                                                             str::SaveFileList, m_currentListFile));
+    if (path.isEmpty()) return;
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    SetBusy(false);
+    try {
+        std::vector<std::string> entries;
+        for (const QString& entry : filePaths())
+            entries.push_back(coreText(entry));
+        const QFileInfo file(path);
+        const std::string key =
+            cipherKeyOrBuiltIn(coreText(m_deps.settings.value(settings::CipherKey)));
+        // The core replaces the old file only once the new document is complete.
+        SaveFileListDocument(
+            std::filesystem::path(coreText(file.absoluteFilePath())), entries,
+            coreText(lastModifiedText(QLocale::system(), QDateTime::currentDateTime())), key);
+        m_deps.settings.setValue(settings::SavePathTextFile, file.absolutePath());
+    } catch (const std::exception& failure) {
+        showStandardError(m_deps.prompter, this, m_strings, failure);
+    }
+    SetBusy(true);
+    QApplication::restoreOverrideCursor();
 }
+
 void FrmMain::ShowOptions() {
+    FrmOptions dialog(m_deps.settings, m_deps.prompter, m_strings, this);
+    dialog.exec();
 }
+
 void FrmMain::ShowHelp() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString manual =
+        findManual(m_deps.programFolder, m_strings.language(), platformManualFormat());
+    const bool started = m_deps.openUrl && m_deps.openUrl(QUrl::fromLocalFile(manual));
+    QApplication::restoreOverrideCursor();
+    if (!started) m_deps.prompter.stop(this, text(str::Error), text(str::BrowserMissing));
 }
+
 void FrmMain::ShowAbout() {
+    FrmAbout dialog(m_strings, m_deps.prompter, m_deps.openUrl, this);
+    dialog.exec();
 }
+
 void FrmMain::ShowSysInfo() {
+    FrmSysInfo dialog(m_strings, this);
+    dialog.exec();
 }
+
 void FrmMain::CopyToClipboard() {
+    if (const QTreeWidgetItem* row = selectedReplacementRow(*m_ui.lvwReplacements))
+        putOnClipboard(replacementRowText(*row));
 }
+
 void FrmMain::CopyAllToClipboard() {
+    if (m_ui.lvwReplacements->topLevelItemCount() == 0) return;
+    putOnClipboard(replacementListText(*m_ui.lvwReplacements));
 }
+
 void FrmMain::ShowReplacementDetails() {
+    const QTreeWidgetItem* row = selectedReplacementRow(*m_ui.lvwReplacements);
+    if (row == nullptr) return;
+    FrmReplacementDetails dialog(m_strings, this);
+    dialog.setRow(row->text(0), row->text(1), row->text(2));
+    dialog.exec();
 }
 
 } // namespace veilpost

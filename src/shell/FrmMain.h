@@ -5,6 +5,7 @@
 #include "shell/BusyState.h"
 #include "shell/FileListController.h"
 #include "shell/MainWindowUi.h"
+#include "shell/UrlOpener.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -24,6 +25,8 @@ struct FrmMainDependencies {
     Language language = Language::English;
     QString programFolder;       // the folder of the program file
     DocumentOpener openDocument; // opens a file with the desktop's program for it
+    // Shows the manual and the homepage in the browser.
+    UrlOpener openUrl = openWithDesktop;
 };
 
 // The program's main window: the file list, the options, the replacement list, the progress
@@ -88,9 +91,11 @@ public:
     // Places the window in the middle of its screen's free area.
     void centreOnScreen();
 
-    // Commands whose work is not built yet (runs, dialogs, help, clipboard); they do nothing.
+    // The scramble and descramble runs over the file list, with this window as their host.
     void RunScramble();
     void RunDescramble();
+    // The dialogs, file lists, help, about, system information and the replacement list's
+    // clipboard commands.
     void ShowEncodeString();
     void ShowDescrambleString();
     void OpenFileList();

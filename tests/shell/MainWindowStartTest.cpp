@@ -179,6 +179,7 @@ TEST_F(MainWindowStart, EnterStartsTheDefaultCommandUnlessTheReplacementListTake
 
     window().ui().lvwFiles->appendRow({"/site/a.htm"});
     window().UpdateStartCommands();
+    prompter.answers = {false, false}; // each start asks first; No ends it there
     window().ui().optScrambleMethod[0]->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTest::keyClick(window().ui().lvwFiles, Qt::Key_Enter);

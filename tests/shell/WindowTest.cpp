@@ -45,7 +45,12 @@ FrmMain& WindowTest::start(const QString& argument, Language language) {
                             .fileAssociation = association,
                             .language = language,
                             .programFolder = QStringLiteral("/opt/veilpost/bin"),
-                            .openDocument = [this](const QString& file) { opened.append(file); }});
+                            .openDocument = [this](const QString& file) { opened.append(file); },
+                            .openUrl =
+                                [this](const QUrl& url) {
+                                    browsed.append(url);
+                                    return browserStarts;
+                                }});
     m_window->Load(argument);
     return *m_window;
 }

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -66,6 +67,9 @@ protected:
     ScriptedPrompter prompter;
     RecordingAssociation association;
     QStringList opened; // files handed to the desktop to open
+    // Addresses handed to the browser, and what the browser opener answers.
+    QList<QUrl> browsed;
+    bool browserStarts = true;
 
 private:
     [[nodiscard]] QString settingsFile() const;

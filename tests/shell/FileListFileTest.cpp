@@ -1,0 +1,175 @@
+#include "WindowTest.h"
+#include "filelist/FileListDocument.h"
+#include "filelist/FileSizeLimit.h"
+#include "filelist/KeyCipher.h"
+#include "filelist/XMLConfigurationError.h"
+#include "shell/FileListDialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QGroupBox>
+#include <QLocale>
+#include <QPushButton>
+
+namespace veilpost::testing_support {
+namespace {
+
+using Kind = ShownMessage::Kind;
+
+const QStringList kEntries = {"/site/A.htm", "/site/B.htm", "/site/C.htm"};
+
+QStringList entriesOf(const QString& file, std::string_view key = kBuiltInCipherKey) {
+    QStringList entries;
+    for (const std::string& entry : LoadFileListDocument(file.toStdString(), key))
+        entries.append(QString::fromStdString(entry));
+    return entries;
+}
+
+class FileListFile : public WindowTest {
+protected:
+    FileListFile() { start(); }
+
+    const MainWindowUi& ui() { return window().ui(); }
+    void save(const QString& answer) {
+        prompter.fileAnswers = {answer};
+        ui().mnuSaveFileList->trigger();
+    }
+    void open(const QString& answer) {
+        prompter.fileAnswers = {answer};
+        ui().mnuOpenFileList->trigger();
+    }
+    // The window is back to normal: not busy, the normal pointer.
+    void expectIdle() {
+        EXPECT_FALSE(window().isBusy());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(window().windowTitle(), "Quillfen Veilpost");
+    }
+    void expectDialog(std::size_t index, const char* title, const QString& initialName) {
+        ASSERT_GT(prompter.dialogs.size(), index);
+        const FileDialogRequest& request = prompter.dialogs[index];
+        EXPECT_EQ(request.title, title);
+        EXPECT_EQ(request.filter, "Qf Veilpost file list (*.vpl)|*.vpl");
+        EXPECT_EQ(request.defaultExtension, "vpl");
+        EXPECT_EQ(request.initialName, initialName);
+        EXPECT_FALSE(request.mustExist);
+    }
+};
+
+TEST_F(FileListFile, ASavedListOpensAgainInItsOrder) {
+    window().fileList().replaceEntries(kEntries);
+    const QString file = path("pages.vpl");
+    save(file);
+    expectDialog(0, "Save file list", "");
+    EXPECT_EQ(prompter.dialogs[0].startFolder, QDir::currentPath()) << "no folder stored yet";
+    EXPECT_TRUE(prompter.shown.empty());
+    expectIdle();
+    EXPECT_EQ(entriesOf(file), kEntries);
+    EXPECT_EQ(stored(settings::SavePathTextFile), QString::fromStdString(temp.path().string()));
+    EXPECT_EQ(window().currentListFile(), "") << "saving does not make the list current";
+
+    // The document records the day of saving as the user writes dates.
+    const std::string plain = applyKeyCipher(readFile(temp / "pages.vpl"), kBuiltInCipherKey);
+    const QString today = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    EXPECT_NE(plain.find("<item name=\"LastModified\" value=\"" + today.toStdString() + ' '),
+              std::string::npos);
+
+    ui().cmdRemoveAll->click();
+    open(file);
+    expectDialog(1, "Open file list", "");
+    EXPECT_EQ(prompter.dialogs[1].startFolder, QString::fromStdString(temp.path().string()));
+    EXPECT_EQ(window().filePaths(), kEntries);
+    EXPECT_EQ(ui().fraFilesToSearch->title(), "Files to search [3]");
+    EXPECT_TRUE(ui().cmdGo->isEnabled());
+    EXPECT_EQ(window().currentListFile(), file);
+    expectIdle();
+}
+
+TEST_F(FileListFile, BothDialogsProposeTheListLastOpened) {
+    const QString opened = createFileList("opened.vpl", {"/site/a.htm"});
+    open(opened);
+    save(path("copy.vpl"));
+    expectDialog(1, "Save file list", opened);
+    EXPECT_EQ(entriesOf(path("copy.vpl")), QStringList{"/site/a.htm"});
+    open(""); // cancelled
+    expectDialog(2, "Open file list", opened);
+    EXPECT_EQ(window().currentListFile(), opened);
+    EXPECT_EQ(window().filePaths(), QStringList{"/site/a.htm"});
+}
+
+TEST_F(FileListFile, AnEmptyListIsNotSaved) {
+    ui().mnuSaveFileList->trigger();
+    EXPECT_TRUE(prompter.dialogs.empty());
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].kind, Kind::Warning);
+    EXPECT_EQ(prompter.shown[0].title, "Save file list");
+    EXPECT_EQ(prompter.shown[0].text, "File list ist empty and can not be saved!");
+}
+
+TEST_F(FileListFile, CancellingEitherDialogChangesNothing) {
+    window().fileList().replaceEntries(kEntries);
+    save("");
+    open("");
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_EQ(window().filePaths(), kEntries);
+    EXPECT_EQ(window().currentListFile(), "");
+    EXPECT_EQ(stored(settings::SavePathTextFile), "<missing>");
+    expectIdle();
+}
+
+TEST_F(FileListFile, APlainXmlFileFailsWithError3010AndLeavesTheListEmpty) {
+    window().fileList().replaceEntries(kEntries);
+    const QString plain = createFile(
+        "plain.vpl", "<?xml version=\"1.0\"?>\r\n<configuration>\r\n</configuration>\r\n");
+    open(plain);
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].kind, Kind::Warning);
+    EXPECT_EQ(prompter.shown[0].title, "Error (3010)");
+    EXPECT_TRUE(prompter.shown[0].text.startsWith(
+        "An error occured:\r\n\r\nError occurred while opening configuration file."))
+        << prompter.shown[0].text.toStdString();
+    EXPECT_EQ(window().filePaths(), QStringList{});
+    EXPECT_FALSE(ui().cmdGo->isEnabled());
+    expectIdle();
+}
+
+TEST_F(FileListFile, AFailedSaveShowsTheErrorAndKeepsTheListStoredBefore) {
+    const QString file = createFileList("pages.vpl", {"/site/old.htm"});
+    const std::string before = readFile(temp / "pages.vpl");
+    window().fileList().replaceEntries(QStringList(200, QString(100, u'p')));
+    {
+        const FileSizeLimit limit(4096);
+        if (!limit.active()) GTEST_SKIP() << "cannot limit the file size here";
+        save(file);
+    }
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].title, "Error (3040)");
+    EXPECT_EQ(readFile(temp / "pages.vpl"), before);
+    EXPECT_EQ(stored(settings::SavePathTextFile), "<missing>");
+    expectIdle();
+}
+
+TEST_F(FileListFile, TheCipherKeySettingEnciphersTheSavedList) {
+    const std::string key(kCipherKeyLength, 'K');
+    store(settings::CipherKey, QString::fromStdString(key));
+    start();
+    window().fileList().replaceEntries(kEntries);
+    save(path("keyed.vpl"));
+    EXPECT_EQ(entriesOf(path("keyed.vpl"), key), kEntries);
+    EXPECT_THROW((void)entriesOf(path("keyed.vpl")), XMLConfigurationError);
+}
+
+TEST(LastModifiedText, IsTheShortDateAndTheLongTimeWithoutZone) {
+    const QDateTime time(QDate(2024, 3, 5), QTime(9, 7, 41));
+    EXPECT_EQ(lastModifiedText(QLocale(QLocale::German, QLocale::Germany), time),
+              "05.03.24 09:07:41");
+    // The blank before "AM" differs between locale data versions; no zone follows it.
+    const QString american =
+        lastModifiedText(QLocale(QLocale::English, QLocale::UnitedStates), time);
+    EXPECT_TRUE(american.startsWith("3/5/24 9:07:41") && american.endsWith("AM"))
+        << american.toStdString();
+}
+
+} // namespace
+} // namespace veilpost::testing_support

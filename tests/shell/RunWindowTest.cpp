@@ -1,0 +1,163 @@
+// Scramble and descramble runs through the real window, on copies of the sample site.
+#include "WindowTest.h"
+
+#include "shell/ReportListView.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+
+namespace veilpost::testing_support {
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = ShownMessage::Kind;
+
+class RunWindow : public WindowTest {
+protected:
+    fs::path site;
+
+    FrmMain& startWithSite(Language language = Language::English) {
+        site = fs::path(temp.path()) / "site";
+        fs::copy(VEILPOST_EXAMPLES, site, fs::copy_options::recursive);
+        start({}, language);
+        const QStringList pages = {qtPath("index.html"), qtPath("kontakt.htm"),
+                                   qtPath("missing.htm")};
+        window().LoadFileList(createFileList("site.vpl", pages));
+        window().ui().optScrambleMethod[0]->setChecked(true); // Decimal
+        window().ui().optSearchFor[2]->setChecked(true);      // eMail
+        window().ui().chkIncludeText->setChecked(true);
+        return window();
+    }
+    QString qtPath(const char* name) const { return QString::fromStdString((site / name).string()); }
+    std::string page(const char* name) const { return readFile(site / name); }
+    std::string original(const char* name) const { return readFile(fs::path(VEILPOST_EXAMPLES) / name); }
+
+    ReportListView& rows() { return *window().ui().lvwReplacements; }
+    QString cell(int row, int column) { return rows().topLevelItem(row)->text(column); }
+    QColor colour(int row) { return rows().topLevelItem(row)->foreground(0).color(); }
+    const ShownMessage& lastMessage() { return prompter.shown.back(); }
+};
+
+TEST_F(RunWindow, ScrambleRunRewritesPagesAndListsEveryFinding) {
+    startWithSite();
+    prompter.answers = {true};
+    QTest::mouseClick(window().ui().cmdGo, Qt::LeftButton);
+
+    ASSERT_EQ(prompter.shown.size(), 2u);
+    EXPECT_EQ(prompter.shown[0].title, "Start scrambling");
+    EXPECT_EQ(prompter.shown[0].text, "Do you really want to process selected files?");
+    EXPECT_EQ(lastMessage().kind, Kind::Information);
+    EXPECT_EQ(lastMessage().title, "Complete");
+    EXPECT_EQ(lastMessage().text,
+              "All files processed succesfully!\r\n\r\nStatistics:\r\n\r\nSearched files: 3\r\n"
+              "Replaced tags: 3\r\nReplaced texts: 3\r\nAlready scrambled tags: 0\r\n"
+              "Other tags: 7\r\nFailed files: 1");
+
+    ASSERT_EQ(rows().topLevelItemCount(), 7);
+    EXPECT_EQ(cell(0, 0), "index.html");
+    EXPECT_EQ(cell(0, 1), "mailto:orders@harbourlane.example");
+    EXPECT_EQ(cell(0, 2), "&#111;&#114;&#100;&#101;&#114;&#115;&#64;&#104;&#97;&#114;&#98;&#111;"
+                          "&#117;&#114;&#108;&#97;&#110;&#101;&#46;&#101;&#120;&#97;&#109;&#112;"
+                          "&#108;&#101;");
+    EXPECT_EQ(colour(0), QColor(0, 0, 192));
+    EXPECT_EQ(cell(2, 0), "index.html (Replaced text fragment)");
+    EXPECT_EQ(cell(6, 0), "File not found: '" + qtPath("missing.htm") + "'");
+    EXPECT_EQ(colour(6), QColor(255, 0, 0));
+    EXPECT_EQ(window().ui().fraReplacements->title(), "Tags found in last search [7]");
+
+    EXPECT_EQ(page("index.html").find("orders@"), std::string::npos);
+    EXPECT_NE(page("kontakt.htm"), original("kontakt.htm"));
+    // Idle again: title, commands, progress frame.
+    EXPECT_EQ(window().windowTitle(), "Quillfen Veilpost");
+    EXPECT_TRUE(window().ui().cmdGo->isEnabled());
+    EXPECT_FALSE(window().ui().fraCurrentFile->isEnabled());
+    EXPECT_EQ(window().ui().fraCurrentFile->title(), "Current processing file");
+    EXPECT_EQ(window().ui().lblCurrentProcessedTag->text(), "Current processed tag");
+    EXPECT_EQ(window().ui().prgBar->value(), 0);
+}
+
+TEST_F(RunWindow, NoToTheQuestionLeavesListAndFilesAlone) {
+    startWithSite();
+    rows().appendRow({"old", "row", "stays"});
+    prompter.answers = {false};
+    QTest::mouseClick(window().ui().cmdGo, Qt::LeftButton);
+    EXPECT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(rows().topLevelItemCount(), 1);
+    EXPECT_EQ(page("index.html"), original("index.html"));
+}
+
+TEST_F(RunWindow, TestModeWritesNothingAndReportsTheSame) {
+    startWithSite();
+    window().ui().chkTestModeOnly->setChecked(true);
+    prompter.answers = {true};
+    QTest::mouseClick(window().ui().cmdGo, Qt::LeftButton);
+    EXPECT_EQ(page("index.html"), original("index.html"));
+    EXPECT_EQ(page("kontakt.htm"), original("kontakt.htm"));
+    EXPECT_EQ(rows().topLevelItemCount(), 7);
+    EXPECT_NE(lastMessage().text.indexOf("Replaced tags: 3"), -1);
+}
+
+TEST_F(RunWindow, DescrambleRunGivesThePagesBack) {
+    startWithSite();
+    prompter.answers = {true, true};
+    QTest::mouseClick(window().ui().cmdGo, Qt::LeftButton);
+    QTest::mouseClick(window().ui().cmdDescramble, Qt::LeftButton);
+    EXPECT_EQ(prompter.shown[2].title, "Start descrambling");
+    EXPECT_EQ(lastMessage().title, "Complete");
+    EXPECT_NE(lastMessage().text.indexOf("Checked textfragments: 3"), -1);
+    EXPECT_NE(lastMessage().text.indexOf("Already scrambled tags: 0"), -1);
+    EXPECT_EQ(page("index.html"), original("index.html"));
+    EXPECT_EQ(page("kontakt.htm"), original("kontakt.htm"));
+    EXPECT_EQ(cell(0, 0), "index.html");
+    EXPECT_EQ(colour(0), QColor(0, 0, 192));
+}
+
+TEST_F(RunWindow, EscapeCancelsAtTheNextPoll) {
+    startWithSite();
+    window().show();
+    prompter.answers = {true};
+    // Pressed while the run works: delivered by the run's own event pump.
+    QTimer::singleShot(0, &window(), [this] { QTest::keyClick(&window(), Qt::Key_Escape); });
+    QTest::mouseClick(window().ui().cmdGo, Qt::LeftButton);
+    EXPECT_EQ(lastMessage().kind, Kind::Warning);
+    EXPECT_EQ(lastMessage().title, "Operation cancelled");
+    EXPECT_EQ(lastMessage().text, "Operation cancelled by user!");
+    EXPECT_EQ(page("kontakt.htm"), original("kontakt.htm"));
+    EXPECT_TRUE(window().ui().cmdGo->isEnabled());
+}
+
+TEST_F(RunWindow, CloseDuringARunStopsItAndThenCloses) {
+    startWithSite();
+    window().show();
+    prompter.answers = {true, true}; // start, then exit
+    QTimer::singleShot(0, &window(), [this] { window().close(); });
+    QTest::mouseClick(window().ui().cmdGo, Qt::LeftButton);
+    // No closing message: the window is on its way out.
+    EXPECT_EQ(lastMessage().title, "Exit program?");
+    QTest::qWait(50);
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_EQ(page("kontakt.htm"), original("kontakt.htm"));
+    EXPECT_EQ(stored(settings::IncludeText), "1");
+}
+
+TEST_F(RunWindow, GermanRunSpeaksGerman) {
+    startWithSite(Language::German);
+    prompter.answers = {true};
+    QTest::mouseClick(window().ui().cmdGo, Qt::LeftButton);
+    EXPECT_EQ(prompter.shown[0].title, "Kodierung starten");
+    EXPECT_EQ(lastMessage().title, "Fertig");
+    EXPECT_TRUE(lastMessage().text.startsWith("Alle Dateien erfolgreich bearbeitet!"));
+    EXPECT_EQ(cell(2, 0), "index.html (Ersetztes Textfragment)");
+    EXPECT_EQ(cell(6, 0), "Datein nicht gefunden: '" + qtPath("missing.htm") + "'");
+    EXPECT_EQ(window().ui().fraReplacements->title(), "Gefundene Tags aus letzter Suche [7]");
+}
+
+} // namespace
+} // namespace veilpost::testing_support
