@@ -1,6 +1,7 @@
 #include "shell/FrmAbout.h"
 
 #include "Version.h"
+#include "shell/DialogParts.h"
 #include "shell/ProgramIcon.h"
 #include "shell/Prompter.h"
 #include "shell/QtText.h"
@@ -23,11 +24,6 @@ namespace {
 const QColor kWhite(255, 255, 255);
 const QColor kLinkHover(0, 255, 0);
 constexpr int kFreewareText = 101, kDonateText = 102, kVisitHomepageText = 103;
-
-template <typename Widget> Widget* named(Widget* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 void setTextColour(QWidget& widget, const QColor& colour) {
     QPalette palette = widget.palette();

@@ -1,5 +1,6 @@
 #include "shell/FrmOptions.h"
 
+#include "shell/DialogParts.h"
 #include "shell/ErrorBox.h"
 #include "shell/FileListDialogs.h"
 #include "shell/QtText.h"
@@ -13,15 +14,6 @@
 #include <QVBoxLayout>
 
 namespace veilpost {
-namespace {
-
-template <typename Widget> Widget* named(Widget* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-} // namespace
-
 FrmOptions::FrmOptions(SettingsStore& settings, Prompter& prompter, const StringTable& strings,
                        QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -1,6 +1,7 @@
 #include "shell/FrmReplacementDetails.h"
 
 #include "shell/Clipboard.h"
+#include "shell/DialogParts.h"
 #include "shell/QtText.h"
 #include "shell/SelectAllOnFocus.h"
 
@@ -66,20 +67,7 @@ FrmReplacementDetails::FrmReplacementDetails(const StringTable& strings, QWidget
         fields->addLayout(row);
     }
 
-    auto* close = new QPushButton(qtText(strings.text(str::Close)));
-    close->setObjectName(QStringLiteral("cmdClose"));
-    close->setDefault(true);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(close);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->setContentsMargins(12, 12, 12, 12);
-    layout->setSpacing(12);
-    layout->addLayout(fields);
-    layout->addLayout(buttons);
+    layoutWithCloseButton(*this, fields, strings);
 }
 
 void FrmReplacementDetails::setRow(const QString& file, const QString& oldTag,

@@ -1,6 +1,7 @@
 #include "shell/FrmSysInfo.h"
 
 #include "Version.h"
+#include "shell/DialogParts.h"
 #include "shell/QtText.h"
 
 #include <QFormLayout>
@@ -71,20 +72,7 @@ FrmSysInfo::FrmSysInfo(const StringTable& strings, QWidget* parent)
         form->addRow(fact.label, value);
     }
 
-    auto* close = new QPushButton(qtText(strings.text(str::Close)));
-    close->setObjectName(QStringLiteral("cmdClose"));
-    close->setDefault(true);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(close);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->setContentsMargins(12, 12, 12, 12);
-    layout->setSpacing(12);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
+    layoutWithCloseButton(*this, form, strings);
 }
 
 } // namespace veilpost

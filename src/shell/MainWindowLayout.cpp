@@ -1,5 +1,6 @@
 #include "shell/MainWindowLayout.h"
 
+#include "shell/DialogParts.h"
 #include "shell/ReportListView.h"
 
 #include <QButtonGroup>
@@ -18,11 +19,6 @@
 
 namespace veilpost {
 namespace {
-
-template <typename Widget> Widget* named(Widget* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QPushButton* button(const char* name) {
     auto* created = named(new QPushButton, name);

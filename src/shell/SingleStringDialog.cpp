@@ -1,6 +1,7 @@
 #include "shell/SingleStringDialog.h"
 
 #include "shell/Clipboard.h"
+#include "shell/DialogParts.h"
 #include "shell/SelectAllOnFocus.h"
 
 #include <QHBoxLayout>
@@ -11,15 +12,6 @@
 #include <QVBoxLayout>
 
 namespace veilpost {
-namespace {
-
-template <typename Widget> Widget* named(Widget* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-} // namespace
-
 SingleStringDialog::SingleStringDialog(QWidget* parent, const char* name, const char* resultName)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
