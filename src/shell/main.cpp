@@ -1,6 +1,7 @@
 #include "shell/DesktopFileAssociation.h"
 #include "shell/FrmMain.h"
 #include "shell/Language.h"
+#include "shell/ProgramIcon.h"
 #include "shell/QtPrompter.h"
 #include "shell/SettingsStore.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Veilpost"));
     QApplication::setOrganizationName(QStringLiteral("Veilpost"));
+    QApplication::setWindowIcon(programIcon());
 
     SettingsStore settings(SettingsStore::userSettings());
     QtPrompter prompter;

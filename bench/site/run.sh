@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Whole-site benchmark: generates a site of 2,000 pages of about 40 KB (30 links and 5
 # plain-text addresses each), then times copying it with cp -r and scrambling the copy with
-# veilpost-cli. Usage: bench/site.sh [BUILD_DIR] [PAGES]
+# veilpost-cli. Usage: bench/site/run.sh [BUILD_DIR] [PAGES]
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 build=${1:-build}
 pages=${2:-2000}
 cmake --build "$build" --target veilpost-cli veilpost_make_site >/dev/null
