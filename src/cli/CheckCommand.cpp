@@ -30,7 +30,8 @@ public:
         std::vector<std::string> paths;
         if (const int code = pages(io, paths); code != kExitSuccess) return code;
         ScrambleRandom random(0);
-        const ScrambleRunOptions options{m_options.links, true, SaveMode::OncePerPage, nullptr};
+        const ScrambleRunOptions options{m_options.links, true, SaveMode::OncePerPage, nullptr,
+                                         std::nullopt};
         CliRunHost host(io.err, showProgress(io));
         const StringTable strings(Language::English);
         InterruptGuard interrupt;

@@ -22,10 +22,12 @@ public:
     int run(CommandIo& io) override {
         std::vector<std::string> paths;
         if (const int code = pages(io, paths); code != kExitSuccess) return code;
-        ScrambleRandom random =
-            m_options.seed ? ScrambleRandom(*m_options.seed) : ScrambleRandom::fromEntropy();
+        ScrambleRandom random = ScrambleRandom::fromEntropy();
         BatchedPageFiles files;
-        const ScrambleRunOptions options{m_options.links, m_dryRun, SaveMode::OncePerPage, &files};
+        // With --seed every page is seeded from its own content: an unchanged page gives the
+        // same bytes even when other pages were added, removed or changed.
+        const ScrambleRunOptions options{m_options.links, m_dryRun, SaveMode::OncePerPage, &files,
+                                         m_options.seed};
         CliRunHost host(io.err, showProgress(io));
         const StringTable strings(Language::English);
         InterruptGuard interrupt;

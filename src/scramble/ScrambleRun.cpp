@@ -35,9 +35,19 @@ bool runTextPass(RunSession& session, const ScrambleRunOptions& options, Scrambl
     return true;
 }
 
+// FNV-1a: a cheap, stable fingerprint of a page's text.
+std::uint64_t fingerprint(std::string_view text) {
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (unsigned char c : text) hash = (hash ^ c) * 0x100000001B3ull;
+    return hash;
+}
+
 // One existing page. Returns false when the run must stop.
-bool scramblePage(RunSession& session, const ScrambleRunOptions& options, ScrambleRandom& random) {
+bool scramblePage(RunSession& session, const ScrambleRunOptions& options, ScrambleRandom& runRandom) {
     std::string& text = session.buffer().text();
+    std::optional<ScrambleRandom> pageRandom;
+    if (options.pageSeed) pageRandom.emplace(*options.pageSeed ^ fingerprint(text));
+    ScrambleRandom& random = pageRandom ? *pageRandom : runRandom;
     const std::string original = options.saveMode == SaveMode::OncePerPage ? text : std::string();
     const std::vector<std::string> targets = FindAnchorTags(text);
     const std::size_t n = targets.size();

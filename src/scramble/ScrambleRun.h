@@ -6,6 +6,8 @@
 #include "scramble/RunHost.h"
 #include "scramble/RunSession.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,10 @@ struct ScrambleRunOptions {
     bool testMode = false; // find and list everything, write nothing
     SaveMode saveMode = SaveMode::AfterEveryChange;
     PageFiles* files = nullptr; // where pages are read and written; the disk when null
+    // When set, Mixed draws for every page from a generator seeded with this value and the
+    // page's own content, so a page comes out the same whatever other pages the run treats,
+    // and in whatever order.
+    std::optional<std::uint64_t> pageSeed;
 };
 
 // Scrambles the listed pages one after the other: asks first, then for every page rewrites

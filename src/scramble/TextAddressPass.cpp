@@ -13,7 +13,21 @@ namespace {
 
 // A blank, "<", "=", ":" or ">" before an address; tab and line breaks count as blanks, so
 // an address at the start of a source line is replaced like one after a space.
-constexpr char kLeadCharacters[] = {' ', '<', '=', ':', '>', '\t', '\n', '\r'};
+bool isLeadCharacter(char c) {
+    switch (c) {
+    case ' ':
+    case '<':
+    case '=':
+    case ':':
+    case '>':
+    case '\t':
+    case '\n':
+    case '\r':
+        return true;
+    default:
+        return false;
+    }
+}
 
 std::string foldedKey(std::string_view text) {
     std::string key;
@@ -88,15 +102,15 @@ std::optional<ReplacementRecord> TextAddressPass::replaceAddress(std::size_t ind
                                                                  std::string_view path) {
     const std::string& address = m_addresses.at(index);
     if (address.find_first_not_of(" \t") == std::string::npos) return std::nullopt;
-    std::size_t replaced = 0;
-    for (char lead : kLeadCharacters) {
-        replaced += replaceAllIgnoreCase(
-            m_text, CaseInsensitivePattern(lead + address),
-            [&](std::string_view matched) {
-                return lead + ScrambleString(matched.substr(1), m_method, m_random);
-            },
-            outsideRawText());
-    }
+    // An address holds no lead character, so its occurrences after the different lead
+    // characters never overlap, and one pass over the page replaces them all.
+    const MatchFilter outside = outsideRawText();
+    const std::size_t replaced = replaceAllIgnoreCase(
+        m_text, CaseInsensitivePattern(address),
+        [&](std::string_view matched) { return ScrambleString(matched, m_method, m_random); },
+        [&outside](std::string_view text, TextMatch m) {
+            return m.pos > 0 && isLeadCharacter(text[m.pos - 1]) && outside(text, m);
+        });
     const std::string key = foldedKey(address);
     if (replaced > 0)
         m_replaced.insert(key);

@@ -329,7 +329,8 @@ void FrmMain::RunScramble() {
         {tagFilter(), scrambleMethodFromNumber(scrambleMethodNumber()), includeText(), false},
         testMode(),
         SaveMode::AfterEveryChange,
-        nullptr};
+        nullptr,
+        std::nullopt};
     ScrambleRandom random = ScrambleRandom::fromEntropy();
     GuiRunHost host(*this);
     veilpost::RunScramble(toStdStrings(filePaths()), options, host, m_strings, random);

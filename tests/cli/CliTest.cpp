@@ -73,6 +73,15 @@ TEST_F(CliSiteTest, SameSeedGivesTheSameBytes) {
         EXPECT_EQ(page(name), readFile(dir / "twin" / name)) << name;
 }
 
+TEST_F(CliSiteTest, SeededPageDoesNotDependOnTheOtherPages) {
+    fs::create_directory(dir / "alone");
+    fs::copy(site / "kontakt.htm", dir / "alone" / "kontakt.htm");
+    ASSERT_EQ(cli({"scramble", "-q", "--seed", "9", site.string()}).exitCode, 0);
+    ASSERT_EQ(cli({"scramble", "-q", "--seed", "9", (dir / "alone").string()}).exitCode, 0);
+    EXPECT_EQ(page("kontakt.htm"), readFile(dir / "alone" / "kontakt.htm"));
+    EXPECT_NE(page("kontakt.htm"), readFile(fs::path(VEILPOST_EXAMPLES) / "kontakt.htm"));
+}
+
 TEST_F(CliSiteTest, ScrambleThenDescrambleGivesThePagesBack) {
     const std::string index = page("index.html"), kontakt = page("kontakt.htm");
     ASSERT_EQ(cli({"scramble", "-q", site.string()}).exitCode, 0);

@@ -24,7 +24,7 @@ protected:
     ScriptedHost host;
     ScrambleRandom random{1};
     ScrambleRunOptions options{{TagFilter::Email, ScrambleMethod::Decimal, true, false}, false,
-                               SaveMode::AfterEveryChange, nullptr};
+                               SaveMode::AfterEveryChange, nullptr, std::nullopt};
 
     std::string page(const std::string& name, const std::string& content) {
         writeFile(dir / name, content);
