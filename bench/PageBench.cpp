@@ -5,7 +5,6 @@
 #include "scramble/TextAddressPass.h"
 
 #include <benchmark/benchmark.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -58,7 +57,8 @@ BENCHMARK(BM_ProcessAllLinks)
 
 void BM_FindAnchorTags(benchmark::State& state) {
     const std::string page = makePage(1 << 20, 2000);
-    for (auto _ : state) benchmark::DoNotOptimize(FindAnchorTags(page));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FindAnchorTags(page));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
 }
 BENCHMARK(BM_FindAnchorTags)->Unit(benchmark::kMillisecond);
@@ -90,7 +90,8 @@ const std::vector<std::string>& corpusPages() {
             const auto ext = it->path().extension();
             if (ext != ".htm" && ext != ".html") continue;
             std::ifstream in(it->path(), std::ios::binary);
-            result.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            result.emplace_back(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
         }
         return result;
     }();
@@ -104,7 +105,8 @@ void BM_CorpusLinksAndText(benchmark::State& state) {
         return;
     }
     std::size_t bytes = 0;
-    for (const auto& page : pages) bytes += page.size();
+    for (const auto& page : pages)
+        bytes += page.size();
     ScrambleRandom random(1);
     const LinkRewriteOptions options{TagFilter::Both, ScrambleMethod::Mixed, true, false};
     for (auto _ : state) {

@@ -14,7 +14,8 @@ std::string makePage(int number) {
         "incididunt ut labore et dolore magna aliqua. Ut enim ad minim veniam, quis nostrud "
         "exercitation ullamco laboris nisi ut aliquip ex ea commodo consequat.</p>\n";
     std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head><meta charset=\"utf-8\">"
-                       "<title>Page " + std::to_string(number) + "</title></head>\n<body>\n";
+                       "<title>Page " +
+                       std::to_string(number) + "</title></head>\n<body>\n";
     for (int block = 0; block < 30; ++block) {
         const std::string id = std::to_string(number) + "-" + std::to_string(block);
         switch (block % 4) {
@@ -28,10 +29,12 @@ std::string makePage(int number) {
             page += "<p><a href=\"https://docs.example.net/a?b=" + id + "&amp;c=d\">Docs</a></p>\n";
             break;
         default:
-            page += "<p><a href=\"page" + std::to_string((number + block) % 2000) + ".html\">Next</a></p>\n";
+            page += "<p><a href=\"page" + std::to_string((number + block) % 2000) +
+                    ".html\">Next</a></p>\n";
         }
         if (block % 6 == 0) page += "<p>Questions? Ask desk" + id + "@example.org today.</p>\n";
-        for (int i = 0; i < 4; ++i) page += filler;
+        for (int i = 0; i < 4; ++i)
+            page += filler;
     }
     page += "</body>\n</html>\n";
     return page;

@@ -1,5 +1,4 @@
 #include "cli/Commands.h"
-
 #include "cli/RunCommand.h"
 #include "cli/ScrambleOptions.h"
 #include "scramble/ScrambleRun.h"
@@ -42,7 +41,8 @@ public:
             ++findings;
             if (m_report == ReportFormat::None)
                 io.out << record.path << ": " << record.oldTag
-                       << (record.kind == RecordKind::RewrittenLink ? " (link)" : " (text)") << "\n";
+                       << (record.kind == RecordKind::RewrittenLink ? " (link)" : " (text)")
+                       << "\n";
         }
         if (m_report == ReportFormat::None) {
             if (!m_quiet)
@@ -67,6 +67,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<Command> makeCheckCommand() { return std::make_unique<CheckCommand>(); }
+std::unique_ptr<Command> makeCheckCommand() {
+    return std::make_unique<CheckCommand>();
+}
 
 } // namespace veilpost::cli

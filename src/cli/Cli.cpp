@@ -1,9 +1,7 @@
+#include "Version.h"
 #include "cli/Command.h"
 
-#include "Version.h"
-
 #include <CLI/CLI.hpp>
-
 #include <ostream>
 
 namespace veilpost::cli {
@@ -18,7 +16,8 @@ int runCli(int argc, const char* const* argv, CommandIo& io) {
                "Exit codes: 0 success, 1 some files failed, 2 usage error, "
                "3 check found addresses, 130 cancelled.");
     auto commands = makeCommands();
-    for (auto& command : commands) command->addTo(app);
+    for (auto& command : commands)
+        command->addTo(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

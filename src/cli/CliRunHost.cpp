@@ -1,7 +1,7 @@
 #include "cli/CliRunHost.h"
 
-#include <csignal>
 #include <algorithm>
+#include <csignal>
 #include <ostream>
 
 namespace veilpost::cli {
@@ -13,7 +13,9 @@ std::atomic<bool>& interruptRequested() {
 
 namespace {
 
-extern "C" void onInterrupt(int) { interruptRequested().store(true); }
+extern "C" void onInterrupt(int) {
+    interruptRequested().store(true);
+}
 
 constexpr std::size_t kBarWidth = 30;
 
@@ -24,20 +26,24 @@ InterruptGuard::InterruptGuard() {
     std::signal(SIGINT, onInterrupt);
 }
 
-InterruptGuard::~InterruptGuard() { std::signal(SIGINT, SIG_DFL); }
+InterruptGuard::~InterruptGuard() {
+    std::signal(SIGINT, SIG_DFL);
+}
 
 CliRunHost::CliRunHost(std::ostream& err, bool showProgress)
-    : m_err(err), m_showProgress(showProgress) {}
+    : m_err(err), m_showProgress(showProgress) {
+}
 
-void CliRunHost::runStarted(std::size_t) {}
+void CliRunHost::runStarted(std::size_t) {
+}
 
 void CliRunHost::fileStarted(std::size_t fileNumber, std::size_t fileCount,
                              const std::string& fileName, const std::string&) {
     if (!m_showProgress || fileCount == 0) return;
     const std::size_t filled = kBarWidth * fileNumber / fileCount;
     std::string name = fileName.size() > 40 ? fileName.substr(0, 37) + "..." : fileName;
-    m_err << "\r\x1b[K[" << std::string(filled, '#') << std::string(kBarWidth - filled, '.')
-          << "] " << fileNumber << "/" << fileCount << " " << name << std::flush;
+    m_err << "\r\x1b[K[" << std::string(filled, '#') << std::string(kBarWidth - filled, '.') << "] "
+          << fileNumber << "/" << fileCount << " " << name << std::flush;
     m_barShown = true;
 }
 
@@ -46,7 +52,9 @@ void CliRunHost::addRecord(const ReplacementRecord& record) {
     if (record.kind == RecordKind::MissingFile) fail(record.path, "file not found");
 }
 
-void CliRunHost::pageWritten(const std::string& path) { m_written.push_back(path); }
+void CliRunHost::pageWritten(const std::string& path) {
+    m_written.push_back(path);
+}
 
 void CliRunHost::reportError(const RunError& error) {
     std::string path = error.path.string();
@@ -61,7 +69,9 @@ void CliRunHost::lateWriteFailure(const std::string& path, const std::string& er
     fail(path, error);
 }
 
-bool CliRunHost::cancelRequested() { return interruptRequested().load(); }
+bool CliRunHost::cancelRequested() {
+    return interruptRequested().load();
+}
 
 void CliRunHost::runFinished(const RunOutcome& outcome) {
     clearBar();

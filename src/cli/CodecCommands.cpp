@@ -1,12 +1,10 @@
 #include "cli/Commands.h"
-
 #include "cli/ScrambleOptions.h"
 #include "codec/Encoder.h"
 
 #include <CLI/CLI.hpp>
-
-#include <iterator>
 #include <istream>
+#include <iterator>
 #include <optional>
 #include <ostream>
 
@@ -66,7 +64,11 @@ private:
 
 } // namespace
 
-std::unique_ptr<Command> makeEncodeCommand() { return std::make_unique<EncodeCommand>(); }
-std::unique_ptr<Command> makeDecodeCommand() { return std::make_unique<DecodeCommand>(); }
+std::unique_ptr<Command> makeEncodeCommand() {
+    return std::make_unique<EncodeCommand>();
+}
+std::unique_ptr<Command> makeDecodeCommand() {
+    return std::make_unique<DecodeCommand>();
+}
 
 } // namespace veilpost::cli

@@ -13,7 +13,7 @@ namespace veilpost::cli {
 // Exit codes of the tool.
 enum ExitCode : int {
     kExitSuccess = 0,
-    kExitFilesFailed = 1,  // some files were missing, unreadable or unwritable
+    kExitFilesFailed = 1, // some files were missing, unreadable or unwritable
     kExitUsage = 2,
     kExitAddressesFound = 3, // check found addresses that a scramble would rewrite
     kExitCancelled = 130,

@@ -1,5 +1,4 @@
 #include "cli/Commands.h"
-
 #include "cli/RunCommand.h"
 #include "descramble/DescrambleRun.h"
 
@@ -35,6 +34,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<Command> makeDescrambleCommand() { return std::make_unique<DescrambleCommand>(); }
+std::unique_ptr<Command> makeDescrambleCommand() {
+    return std::make_unique<DescrambleCommand>();
+}
 
 } // namespace veilpost::cli

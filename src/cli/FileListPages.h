@@ -11,6 +11,7 @@ namespace veilpost::cli {
 
 // Appends the entries of the file-list document at `path` to `pages`. A missing or unreadable
 // document gives false and the reason in `error` (the tool never creates one by reading).
-bool appendFileListPages(const std::string& path, std::vector<std::string>& pages, std::string& error);
+bool appendFileListPages(const std::string& path, std::vector<std::string>& pages,
+                         std::string& error);
 
 } // namespace veilpost::cli

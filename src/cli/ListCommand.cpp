@@ -1,12 +1,10 @@
 #include "cli/Commands.h"
-
 #include "cli/FileListPages.h"
 #include "cli/PageCollector.h"
 #include "filelist/FileListDocument.h"
 #include "filelist/XMLConfigurationError.h"
 
 #include <CLI/CLI.hpp>
-
 #include <clocale>
 #include <ctime>
 #include <ostream>
@@ -42,7 +40,8 @@ public:
         m_save = m_app->add_subcommand("save", "Save the pages (files or folders) as a file list");
         m_save->footer("Example: veilpost-cli list save site.vpl site/");
         m_save->add_option("LIST", m_listFile, "The file-list document to write")->required();
-        m_save->add_option("PATH", m_paths, "Page files, or folders to search for them")->required();
+        m_save->add_option("PATH", m_paths, "Page files, or folders to search for them")
+            ->required();
         m_show = m_app->add_subcommand("show", "Print the pages of a file list, one a line");
         m_show->footer("Example: veilpost-cli list show site.vpl");
         m_show->add_option("LIST", m_listFile, "The file-list document to read")->required();
@@ -71,7 +70,8 @@ private:
             io.err << "veilpost-cli: " << m_listFile << ": " << error << "\n";
             return kExitFilesFailed;
         }
-        for (const std::string& page : pages) io.out << page << "\n";
+        for (const std::string& page : pages)
+            io.out << page << "\n";
         return kExitSuccess;
     }
 
@@ -84,6 +84,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<Command> makeListCommand() { return std::make_unique<ListCommand>(); }
+std::unique_ptr<Command> makeListCommand() {
+    return std::make_unique<ListCommand>();
+}
 
 } // namespace veilpost::cli

@@ -60,7 +60,8 @@ void writeJsonReport(std::ostream& out, const CliRunHost& host, const RunOutcome
     const char* separator = "\n";
     for (const ReplacementRecord& record : host.records()) {
         out << separator << "    {\"file\": " << jsonString(record.fileName)
-            << ", \"path\": " << jsonString(record.path) << ", \"old\": " << jsonString(record.oldTag)
+            << ", \"path\": " << jsonString(record.path)
+            << ", \"old\": " << jsonString(record.oldTag)
             << ", \"new\": " << jsonString(recordNewTagColumn(record, english()))
             << ", \"kind\": " << jsonString(recordKindName(record.kind)) << "}";
         separator = ",\n";

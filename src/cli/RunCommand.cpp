@@ -1,7 +1,7 @@
 #include "cli/RunCommand.h"
 
-#include "cli/PageCollector.h"
 #include "cli/FileListPages.h"
+#include "cli/PageCollector.h"
 
 #include <map>
 

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "cli/Command.h"
 #include "cli/CliRunHost.h"
+#include "cli/Command.h"
 #include "cli/Report.h"
 #include "scramble/BatchedPageFiles.h"
 
 #include <CLI/CLI.hpp>
-
 #include <string>
 #include <vector>
 
@@ -31,7 +30,9 @@ protected:
     // Puts the pages written by a run in place and reports those that failed then; counts
     // each of them as a failed file.
     static void commitPages(BatchedPageFiles& files, CliRunHost& host, RunOutcome& outcome);
-    [[nodiscard]] bool showProgress(const CommandIo& io) const { return io.errIsTerminal && !m_quiet; }
+    [[nodiscard]] bool showProgress(const CommandIo& io) const {
+        return io.errIsTerminal && !m_quiet;
+    }
 
     CLI::App* m_app = nullptr;
     std::vector<std::string> m_paths;

@@ -1,5 +1,4 @@
 #include "cli/Commands.h"
-
 #include "cli/RunCommand.h"
 #include "cli/ScrambleOptions.h"
 #include "scramble/ScrambleRun.h"
@@ -43,6 +42,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<Command> makeScrambleCommand() { return std::make_unique<ScrambleCommand>(); }
+std::unique_ptr<Command> makeScrambleCommand() {
+    return std::make_unique<ScrambleCommand>();
+}
 
 } // namespace veilpost::cli

@@ -3,7 +3,6 @@
 #include "scramble/LinkRewrite.h"
 
 #include <CLI/CLI.hpp>
-
 #include <cstdint>
 #include <optional>
 

@@ -11,8 +11,12 @@ namespace veilpost {
 
 namespace {
 
-bool isAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+bool isAsciiAlpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 bool isHexDigit(char c) {
     return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
@@ -33,8 +37,8 @@ std::optional<NumericReference> numericReferenceAt(std::string_view text, std::s
     bool tooLarge = false;
     while (i < text.size() && (hex ? isHexDigit(text[i]) : isAsciiDigit(text[i]))) {
         const char c = text[i];
-        const std::uint32_t digit = isAsciiDigit(c) ? std::uint32_t(c - '0')
-                                                    : std::uint32_t((c | 0x20) - 'a' + 10);
+        const std::uint32_t digit =
+            isAsciiDigit(c) ? std::uint32_t(c - '0') : std::uint32_t((c | 0x20) - 'a' + 10);
         if (code > 0x10FFFF)
             tooLarge = true;
         else
@@ -87,11 +91,13 @@ std::size_t characterReferenceLength(std::string_view text, std::size_t pos) {
         const bool hex = text[i] == 'x' || text[i] == 'X';
         if (hex) ++i;
         const std::size_t digitsStart = i;
-        while (i < text.size() && (hex ? isHexDigit(text[i]) : isAsciiDigit(text[i]))) ++i;
+        while (i < text.size() && (hex ? isHexDigit(text[i]) : isAsciiDigit(text[i])))
+            ++i;
         if (i == digitsStart) return 0;
     } else {
         if (!isAsciiAlpha(text[i])) return 0;
-        while (i < text.size() && (isAsciiAlpha(text[i]) || isAsciiDigit(text[i]))) ++i;
+        while (i < text.size() && (isAsciiAlpha(text[i]) || isAsciiDigit(text[i])))
+            ++i;
     }
     return (i < text.size() && text[i] == ';') ? i + 1 - pos : 0;
 }

@@ -40,7 +40,8 @@ std::size_t formatReference(char* out, std::uint32_t code, bool hex) {
     out[len++] = '&';
     out[len++] = '#';
     if (hex) out[len++] = 'x';
-    while (n) out[len++] = digits[--n];
+    while (n)
+        out[len++] = digits[--n];
     out[len++] = ';';
     return len;
 }
@@ -102,16 +103,23 @@ char* putCodePageChar(char* out, unsigned code) {
 std::array<std::uint8_t, 256> makeDigitValues() {
     std::array<std::uint8_t, 256> values{};
     values.fill(0xFF);
-    for (int c = '0'; c <= '9'; ++c) values[c] = static_cast<std::uint8_t>(c - '0');
-    for (int c = 'a'; c <= 'f'; ++c) values[c] = static_cast<std::uint8_t>(c - 'a' + 10);
-    for (int c = 'A'; c <= 'F'; ++c) values[c] = static_cast<std::uint8_t>(c - 'A' + 10);
+    for (int c = '0'; c <= '9'; ++c)
+        values[c] = static_cast<std::uint8_t>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c)
+        values[c] = static_cast<std::uint8_t>(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; ++c)
+        values[c] = static_cast<std::uint8_t>(c - 'A' + 10);
     return values;
 }
 
 const std::array<std::uint8_t, 256> kDigitValues = makeDigitValues();
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 int hexValue(char c) {
     if (isDigit(c)) return c - '0';
     const char lower = static_cast<char>(c | 0x20);
@@ -126,8 +134,10 @@ long parseHexPiece(std::string_view piece) {
     long value = 0;
     bool anyDigit = false;
     std::size_t b = 0, e = piece.size();
-    while (b < e && isBlank(piece[b])) ++b;
-    while (e > b && isBlank(piece[e - 1])) --e;
+    while (b < e && isBlank(piece[b]))
+        ++b;
+    while (e > b && isBlank(piece[e - 1]))
+        --e;
     for (std::size_t i = b; i < e; ++i) {
         if (piece[i] == 'x') continue;
         const int digit = hexValue(piece[i]);
@@ -142,8 +152,10 @@ long parseHexPiece(std::string_view piece) {
 // rounded half to even. Returns -1 for anything that is no number.
 long parseDecimalPiece(std::string_view piece) {
     std::size_t i = 0, e = piece.size();
-    while (i < e && isBlank(piece[i])) ++i;
-    while (e > i && isBlank(piece[e - 1])) --e;
+    while (i < e && isBlank(piece[i]))
+        ++i;
+    while (e > i && isBlank(piece[e - 1]))
+        --e;
     bool negative = false;
     if (i < e && (piece[i] == '+' || piece[i] == '-')) negative = piece[i++] == '-';
     long value = 0;
@@ -155,13 +167,14 @@ long parseDecimalPiece(std::string_view piece) {
     if (i < e && piece[i] == '.') {
         ++i;
         const std::size_t fractionStart = i;
-        while (i < e && isDigit(piece[i])) ++i;
+        while (i < e && isDigit(piece[i]))
+            ++i;
         if (i > fractionStart) anyDigit = true;
         const std::string_view fraction = piece.substr(fractionStart, i - fractionStart);
         if (!fraction.empty()) {
             const bool aboveHalf =
-                fraction[0] > '5' ||
-                (fraction[0] == '5' && fraction.find_first_not_of('0', 1) != std::string_view::npos);
+                fraction[0] > '5' || (fraction[0] == '5' &&
+                                      fraction.find_first_not_of('0', 1) != std::string_view::npos);
             const bool exactlyHalf =
                 fraction[0] == '5' && fraction.find_first_not_of('0', 1) == std::string_view::npos;
             if (aboveHalf || (exactlyHalf && (value % 2 == 1))) ++value;

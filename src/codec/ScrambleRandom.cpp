@@ -13,12 +13,15 @@ std::uint64_t splitMix64(std::uint64_t& x) {
     return z ^ (z >> 31);
 }
 
-std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t rotl(std::uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 
 } // namespace
 
 ScrambleRandom::ScrambleRandom(std::uint64_t seed) {
-    for (auto& word : m_state) word = splitMix64(seed);
+    for (auto& word : m_state)
+        word = splitMix64(seed);
 }
 
 ScrambleRandom ScrambleRandom::fromEntropy() {

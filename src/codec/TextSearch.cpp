@@ -12,10 +12,14 @@ namespace {
 
 constexpr auto npos = std::string::npos;
 
-bool isAsciiLetter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+bool isAsciiLetter(unsigned char c) {
+    return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+}
 
 // ASCII letters that a non-ASCII character folds to as well (U+212A KELVIN SIGN, U+017F LONG S).
-bool hasNonAsciiPartner(unsigned char c) { return (c | 0x20) == 'k' || (c | 0x20) == 's'; }
+bool hasNonAsciiPartner(unsigned char c) {
+    return (c | 0x20) == 'k' || (c | 0x20) == 's';
+}
 
 std::size_t memchrFrom(std::string_view text, unsigned char byte, std::size_t from) {
     if (from >= text.size()) return npos;
@@ -176,7 +180,8 @@ std::optional<TextMatch> PatternScanner::next(std::size_t from) {
     // No anchor: merge the hits of every byte that can begin a match.
     const auto& bytes = m_pattern.m_firstBytes;
     if (!m_primed) {
-        for (std::size_t i = 0; i < bytes.size(); ++i) m_nextHit[i] = memchrFrom(m_text, bytes[i], from);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            m_nextHit[i] = memchrFrom(m_text, bytes[i], from);
         m_primed = true;
     }
     for (;;) {

@@ -26,7 +26,8 @@ public:
     [[nodiscard]] bool empty() const { return m_needle.empty(); }
 
     // The first match that starts at or after `from`, or nothing. An empty needle never matches.
-    [[nodiscard]] std::optional<TextMatch> findIn(std::string_view text, std::size_t from = 0) const;
+    [[nodiscard]] std::optional<TextMatch> findIn(std::string_view text,
+                                                  std::size_t from = 0) const;
 
 private:
     friend class PatternScanner;
@@ -59,7 +60,7 @@ private:
     const CaseInsensitivePattern& m_pattern;
     std::string_view m_text;
     std::size_t m_key = std::string::npos; // the key in use for this text
-    std::vector<std::size_t> m_nextHit; // per first byte: next position, npos when none left
+    std::vector<std::size_t> m_nextHit;    // per first byte: next position, npos when none left
     bool m_primed = false;
 };
 

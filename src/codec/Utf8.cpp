@@ -8,7 +8,9 @@ namespace veilpost {
 
 namespace {
 
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool isContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 
 // Length of the well-formed sequence at pos, or 0 when it is not one.
 std::size_t wellFormedLength(std::string_view text, std::size_t pos) {
@@ -19,14 +21,14 @@ std::size_t wellFormedLength(std::string_view text, std::size_t pos) {
     if (c >= 0xC2 && c <= 0xDF) return (avail >= 2 && isContinuation(s[1])) ? 2 : 0;
     if (c >= 0xE0 && c <= 0xEF) {
         if (avail < 3 || !isContinuation(s[1]) || !isContinuation(s[2])) return 0;
-        if (c == 0xE0 && s[1] < 0xA0) return 0; // overlong
+        if (c == 0xE0 && s[1] < 0xA0) return 0;  // overlong
         if (c == 0xED && s[1] >= 0xA0) return 0; // surrogate
         return 3;
     }
     if (c >= 0xF0 && c <= 0xF4) {
         if (avail < 4 || !isContinuation(s[1]) || !isContinuation(s[2]) || !isContinuation(s[3]))
             return 0;
-        if (c == 0xF0 && s[1] < 0x90) return 0; // overlong
+        if (c == 0xF0 && s[1] < 0x90) return 0;  // overlong
         if (c == 0xF4 && s[1] >= 0x90) return 0; // above U+10FFFF
         return 4;
     }

@@ -23,7 +23,10 @@ bool descrambleFragments(RunSession& session, const DescrambleRunOptions& option
     const std::vector<std::string> fragments =
         splitFragmentList(FindScrambledFragments(text, [&](std::size_t count) {
             session.host().progress(
-                {{}, {}, {}, strings.text(str::SearchingScrambledText) + "[" + std::to_string(count) + "]"});
+                {{},
+                 {},
+                 {},
+                 strings.text(str::SearchingScrambledText) + "[" + std::to_string(count) + "]"});
         }));
     if (fragments.empty()) return true;
     const std::size_t m = fragments.size();
@@ -63,9 +66,9 @@ bool descramblePage(RunSession& session, const DescrambleRunOptions& options) {
         if (session.cancelPolled()) break;
         session.host().progress(
             {i, {}, targets[i], session.counterLabel(str::CurrentProcessedTag, i + 1, n)});
-        const bool scrambled = DescrambleLinkTarget(text, session.currentFileName(),
-                                                    session.currentPath(), targets[i], reach,
-                                                    records, session.statistics());
+        const bool scrambled =
+            DescrambleLinkTarget(text, session.currentFileName(), session.currentPath(), targets[i],
+                                 reach, records, session.statistics());
         session.flushRecords(records);
         if (scrambled && shouldSaveNow(options)) session.savePage();
     }

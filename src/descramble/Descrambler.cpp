@@ -10,8 +10,11 @@ bool DescrambleLinkTarget(std::string& pageText, std::string_view fileName, std:
                           std::string_view target, CharsetReach reach,
                           std::vector<ReplacementRecord>& records, RunStatistics& statistics) {
     if (target.substr(0, 2) != "&#") {
-        records.push_back({RecordKind::OtherLink, std::string(fileName), std::string(path),
-                           std::string(target), {}});
+        records.push_back({RecordKind::OtherLink,
+                           std::string(fileName),
+                           std::string(path),
+                           std::string(target),
+                           {}});
         ++statistics.otherTags;
         return false;
     }

@@ -23,6 +23,7 @@ bool DescrambleLinkTarget(std::string& pageText, std::string_view fileName, std:
 // Replaces every occurrence of `fragment` in the page (any letter case, outside scripts and
 // style sheets) by its descrambled form. Returns the number of occurrences replaced; 0 when
 // the fragment holds nothing that can be turned back.
-std::size_t DescrambleFragment(std::string& pageText, std::string_view fragment, CharsetReach reach);
+std::size_t DescrambleFragment(std::string& pageText, std::string_view fragment,
+                               CharsetReach reach);
 
 } // namespace veilpost

@@ -8,7 +8,9 @@ namespace veilpost {
 
 namespace {
 
-bool endsFragmentBackwards(char c) { return c == '"' || c == ' ' || c == '>'; }
+bool endsFragmentBackwards(char c) {
+    return c == '"' || c == ' ' || c == '>';
+}
 
 } // namespace
 
@@ -18,9 +20,9 @@ std::string FindScrambledFragments(std::string_view text, const FragmentCountCal
     // The scan walks every "&#" once. The start of a fragment is the last backward delimiter
     // before it, and its end the first "<" or blank after it; both are carried along so that
     // a long run of references costs no more than its length.
-    std::size_t delimiterScan = 0;   // text before this position has been looked at
-    std::size_t fragmentStart = 0;   // one past the last delimiter seen so far
-    std::size_t fragmentEnd = 0;     // cached forward end, valid while > p + 1
+    std::size_t delimiterScan = 0; // text before this position has been looked at
+    std::size_t fragmentStart = 0; // one past the last delimiter seen so far
+    std::size_t fragmentEnd = 0;   // cached forward end, valid while > p + 1
     std::size_t lastStart = std::string_view::npos, lastEnd = std::string_view::npos;
     for (std::size_t p = findExact(text, "&#"); p != std::string_view::npos;
          p = findExact(text, "&#", p + 1)) {

@@ -9,7 +9,6 @@
 #include <system_error>
 #include <utility>
 
-
 namespace veilpost {
 
 namespace fs = std::filesystem;
@@ -23,7 +22,6 @@ constexpr std::string_view kSaveMessage = "Error occurred while saving configura
 
 constexpr std::string_view kDeclaration = "<?xml version=\"1.0\"?>";
 constexpr std::string_view kLineBreak = "\r\n";
-
 
 // XML cannot hold a NUL character, and pugixml keeps its texts NUL-terminated.
 std::string_view untilNul(std::string_view text) {

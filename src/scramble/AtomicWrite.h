@@ -16,9 +16,9 @@ enum class InPlaceFallback { Allowed, Never };
 // links, or one in a folder where no temporary file can be made, is written in place instead.
 // Returns the error, if any; on error the old content is kept wherever the temporary file
 // could be used.
-[[nodiscard]] std::error_code writeFileAtomically(const std::filesystem::path& path,
-                                                  std::string_view bytes,
-                                                  InPlaceFallback fallback = InPlaceFallback::Allowed);
+[[nodiscard]] std::error_code
+writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                    InPlaceFallback fallback = InPlaceFallback::Allowed);
 
 // A replacement written to a temporary file beside its target and not yet renamed over it.
 struct StagedFile {

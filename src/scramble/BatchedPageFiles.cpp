@@ -21,7 +21,9 @@ std::error_code syncFileSystemOf(const std::filesystem::path& folder) {
 
 } // namespace
 
-BatchedPageFiles::~BatchedPageFiles() { flush(); }
+BatchedPageFiles::~BatchedPageFiles() {
+    flush();
+}
 
 std::error_code BatchedPageFiles::read(const std::filesystem::path& path, std::string& bytes) {
     return readWholeFile(path, bytes);

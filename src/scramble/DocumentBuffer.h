@@ -11,8 +11,8 @@ namespace veilpost {
 
 // A failure of the document buffer, for the program to show.
 struct DocumentError {
-    int messageId;   // string-table id of the message: 140 "An error occured:" as a rule
-    int number;      // the system's error number
+    int messageId; // string-table id of the message: 140 "An error occured:" as a rule
+    int number;    // the system's error number
     std::string description;
     std::filesystem::path path;
 };

@@ -13,7 +13,9 @@ constexpr std::string_view kMailto = "mailto:";
 constexpr std::string_view kHttp = "http://";
 constexpr std::string_view kHttps = "https://";
 
-bool isHtmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+bool isHtmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
 
 // A value that can stand unquoted in an attribute: no blanks, quotes or angle brackets.
 bool isUnquotedValue(std::string_view value) {
@@ -25,7 +27,8 @@ bool isUnquotedValue(std::string_view value) {
 }
 
 std::string_view withoutTrailingBlanks(std::string_view text) {
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
     return text;
 }
 
@@ -45,7 +48,9 @@ bool treats(const LinkRewriteOptions& options, bool mailto, bool web) {
 
 } // namespace
 
-bool isMailtoTarget(std::string_view target) { return startsWithIgnoreCase(target, kMailto); }
+bool isMailtoTarget(std::string_view target) {
+    return startsWithIgnoreCase(target, kMailto);
+}
 
 bool isWebTarget(std::string_view target, bool httpsLikeHttp) {
     return startsWithIgnoreCase(target, kHttp) ||
@@ -90,7 +95,8 @@ std::size_t rewriteHrefValues(std::string& pageText, std::string_view target,
             end + tail.size() < text.size() && text[end + tail.size()] == '"') {
             replaceFrom = p - 6;
             replaceTo = end + tail.size() + 1;
-            replacement = "href=\"" + transform(std::string_view(text).substr(p, replaceTo - 1 - p)) + '"';
+            replacement =
+                "href=\"" + transform(std::string_view(text).substr(p, replaceTo - 1 - p)) + '"';
         } else if (unquotedPossible && hrefBefore(5) &&
                    (end == text.size() || isHtmlSpace(text[end]) || text[end] == '>')) {
             replaceFrom = p - 5;
@@ -117,8 +123,11 @@ bool ProcessLinkTarget(std::string& pageText, std::string_view fileName, std::st
                        ScrambleRandom& random, std::vector<ReplacementRecord>& records,
                        RunStatistics& statistics) {
     if (target.substr(0, 2) == "&#") {
-        records.push_back({RecordKind::AlreadyScrambledLink, std::string(fileName),
-                           std::string(path), std::string(target), {}});
+        records.push_back({RecordKind::AlreadyScrambledLink,
+                           std::string(fileName),
+                           std::string(path),
+                           std::string(target),
+                           {}});
         ++statistics.alreadyScrambledTags;
         return false;
     }

@@ -35,7 +35,8 @@ struct LinkRewriteOptions {
 
 // What the New tag column shows the scramble of: under the eMail filter the target without
 // every exact "mailto:", under URLs without every exact "http://", under Both all of it.
-[[nodiscard]] std::string linkDisplayText(std::string_view target, const LinkRewriteOptions& options);
+[[nodiscard]] std::string linkDisplayText(std::string_view target,
+                                          const LinkRewriteOptions& options);
 
 // Handles one link target of a page:
 // - one beginning "&#" is already scrambled: a record, counted, the page untouched;

@@ -16,14 +16,14 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kCharsetSniffLength = 4096;
 
 bool isCharsetChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '_' || c == '.' || c == ':';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '.' || c == ':';
 }
 
 bool isWindows1252Family(std::string_view name) {
     static constexpr std::array<std::string_view, 11> kNames = {
-        "iso-8859-1", "iso8859-1", "iso_8859-1", "latin1",  "l1",    "cp1252",
-        "windows-1252", "us-ascii", "ascii",     "x-cp1252", "cp819"};
+        "iso-8859-1",   "iso8859-1", "iso_8859-1", "latin1",   "l1",   "cp1252",
+        "windows-1252", "us-ascii",  "ascii",      "x-cp1252", "cp819"};
     return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
 }
 
@@ -35,17 +35,20 @@ std::string declaredCharset(std::string_view bytes) {
     PatternScanner scanner(kCharset, head);
     for (auto match = scanner.next(0); match; match = scanner.next(match->pos + 1)) {
         std::size_t i = match->pos + match->length;
-        while (i < head.size() && (head[i] == ' ' || head[i] == '\t')) ++i;
+        while (i < head.size() && (head[i] == ' ' || head[i] == '\t'))
+            ++i;
         if (i >= head.size() || head[i] != '=') continue;
         ++i;
-        while (i < head.size() && (head[i] == ' ' || head[i] == '\t' || head[i] == '"' ||
-                                   head[i] == '\''))
+        while (i < head.size() &&
+               (head[i] == ' ' || head[i] == '\t' || head[i] == '"' || head[i] == '\''))
             ++i;
         const std::size_t start = i;
-        while (i < head.size() && isCharsetChar(head[i])) ++i;
+        while (i < head.size() && isCharsetChar(head[i]))
+            ++i;
         if (i == start) continue;
         std::string name(head.substr(start, i - start));
-        for (char& c : name) c = foldAscii(c);
+        for (char& c : name)
+            c = foldAscii(c);
         return name;
     }
     return {};

@@ -40,10 +40,12 @@ struct ReplacementRecord {
 
 // The File column: "index.htm", "index.htm (Replaced text fragment)" or
 // "File not found: '/path/index.htm'".
-[[nodiscard]] std::string recordFileColumn(const ReplacementRecord& record, const StringTable& strings);
+[[nodiscard]] std::string recordFileColumn(const ReplacementRecord& record,
+                                           const StringTable& strings);
 
 // The New tag column: the new text, or "Already scrambled, no action!" and its like.
-[[nodiscard]] std::string recordNewTagColumn(const ReplacementRecord& record, const StringTable& strings);
+[[nodiscard]] std::string recordNewTagColumn(const ReplacementRecord& record,
+                                             const StringTable& strings);
 
 // A short English name of the kind for reports: "rewritten-link", "missing-file", ...
 [[nodiscard]] const char* recordKindName(RecordKind kind);

@@ -20,10 +20,10 @@ struct RunMessage {
 
 // A failure during a run: a page that cannot be read or written, or the end of the run.
 struct RunError {
-    int number = 0;                  // the system's error number
-    std::string description;         // what went wrong, without the path
-    std::filesystem::path path;      // the page concerned, if any
-    RunMessage message;              // the error box: "An error occured:" ... "Error (n)"
+    int number = 0;             // the system's error number
+    std::string description;    // what went wrong, without the path
+    std::filesystem::path path; // the page concerned, if any
+    RunMessage message;         // the error box: "An error occured:" ... "Error (n)"
 };
 
 // Changes of the progress display; fields left empty keep their last value.
@@ -37,7 +37,7 @@ struct RunProgress {
 // How a run ended.
 struct RunOutcome {
     enum class Kind {
-        Declined,  // the user answered No to the question; nothing happened
+        Declined, // the user answered No to the question; nothing happened
         Completed,
         Cancelled, // stopped by the user; what was written stays written
         Failed,    // ended by an error

@@ -20,7 +20,8 @@ std::string fileNameOf(const std::string& path) {
 }
 
 RunSession::RunSession(RunHost& host, const StringTable& strings, PageFiles& files)
-    : m_host(host), m_strings(strings), m_buffer(*this, files) {}
+    : m_host(host), m_strings(strings), m_buffer(*this, files) {
+}
 
 bool RunSession::cancelPolled() {
     m_host.pumpEvents();
@@ -68,7 +69,8 @@ void RunSession::savePage() {
 }
 
 void RunSession::flushRecords(std::vector<ReplacementRecord>& records) {
-    for (const auto& record : records) m_host.addRecord(record);
+    for (const auto& record : records)
+        m_host.addRecord(record);
     records.clear();
 }
 
@@ -76,7 +78,8 @@ std::string RunSession::counterLabel(int id, std::size_t i, std::size_t n) const
     return m_strings.text(id) + " [" + std::to_string(i) + "/" + std::to_string(n) + "]";
 }
 
-RunOutcome RunSession::completedOutcome(int textFragmentsLabelId, bool alreadyScrambledIsZero) const {
+RunOutcome RunSession::completedOutcome(int textFragmentsLabelId,
+                                        bool alreadyScrambledIsZero) const {
     const auto line = [this](int id, std::uint64_t value) {
         return m_strings.text(id) + " " + std::to_string(value);
     };
@@ -87,16 +90,19 @@ RunOutcome RunSession::completedOutcome(int textFragmentsLabelId, bool alreadySc
     text.append(line(str::SearchedFiles, s.searchedFiles)).append(kLineBreak);
     text.append(line(str::ReplacedTags, s.replacedTags)).append(kLineBreak);
     text.append(line(textFragmentsLabelId, s.replacedTexts)).append(kLineBreak);
-    text.append(line(str::AlreadyScrambledTags, alreadyScrambledIsZero ? 0 : s.alreadyScrambledTags))
+    text.append(
+            line(str::AlreadyScrambledTags, alreadyScrambledIsZero ? 0 : s.alreadyScrambledTags))
         .append(kLineBreak);
     text.append(line(str::OtherTags, s.otherTags)).append(kLineBreak);
     text.append(line(str::FailedFiles, s.failedFiles));
-    return {RunOutcome::Kind::Completed, s,
+    return {RunOutcome::Kind::Completed,
+            s,
             {RunMessage::Icon::Information, m_strings.text(str::Complete), text}};
 }
 
 RunOutcome RunSession::cancelledOutcome() const {
-    return {RunOutcome::Kind::Cancelled, m_statistics,
+    return {RunOutcome::Kind::Cancelled,
+            m_statistics,
             {RunMessage::Icon::Warning, m_strings.text(str::OperationCancelled),
              m_strings.text(str::OperationCancelledByUser)}};
 }

@@ -52,7 +52,8 @@ public:
     [[nodiscard]] std::string counterLabel(int id, std::size_t i, std::size_t n) const;
 
     // What a run does with one listed file (numbered from 1 of `count`); false stops the run.
-    using FileStep = std::function<bool(std::size_t number, std::size_t count, const std::string& path)>;
+    using FileStep =
+        std::function<bool(std::size_t number, std::size_t count, const std::string& path)>;
 
     // The frame of both runs: the question, then every file through `step`, then the closing
     // message (with `textCounterId` as the label of the text counter), the cancel message or,
@@ -61,7 +62,8 @@ public:
                    const FileStep& step, int textCounterId, bool alreadyScrambledIsZero);
 
     // The closing message of a completed run, the cancel message, or the error box.
-    [[nodiscard]] RunOutcome completedOutcome(int textFragmentsLabelId, bool alreadyScrambledIsZero) const;
+    [[nodiscard]] RunOutcome completedOutcome(int textFragmentsLabelId,
+                                              bool alreadyScrambledIsZero) const;
     [[nodiscard]] RunOutcome cancelledOutcome() const;
     [[nodiscard]] RunOutcome failedOutcome(const RunError& error) const;
     [[nodiscard]] RunError makeError(int number, const std::string& description,

@@ -22,7 +22,8 @@ bool runTextPass(RunSession& session, const ScrambleRunOptions& options, Scrambl
         if (session.cancelPolled()) break;
         if (k == addresses) continue;
         session.host().progress({k, {}, pass.addresses()[k], {}});
-        const auto record = pass.replaceAddress(k, session.currentFileName(), session.currentPath());
+        const auto record =
+            pass.replaceAddress(k, session.currentFileName(), session.currentPath());
         session.host().progress(
             {{}, {}, {}, session.counterLabel(str::ReplacingEmailText, k + 1, parts)});
         if (record) {
@@ -38,12 +39,14 @@ bool runTextPass(RunSession& session, const ScrambleRunOptions& options, Scrambl
 // FNV-1a: a cheap, stable fingerprint of a page's text.
 std::uint64_t fingerprint(std::string_view text) {
     std::uint64_t hash = 0xCBF29CE484222325ull;
-    for (unsigned char c : text) hash = (hash ^ c) * 0x100000001B3ull;
+    for (unsigned char c : text)
+        hash = (hash ^ c) * 0x100000001B3ull;
     return hash;
 }
 
 // One existing page. Returns false when the run must stop.
-bool scramblePage(RunSession& session, const ScrambleRunOptions& options, ScrambleRandom& runRandom) {
+bool scramblePage(RunSession& session, const ScrambleRunOptions& options,
+                  ScrambleRandom& runRandom) {
     std::string& text = session.buffer().text();
     std::optional<ScrambleRandom> pageRandom;
     if (options.pageSeed) pageRandom.emplace(*options.pageSeed ^ fingerprint(text));

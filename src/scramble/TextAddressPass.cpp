@@ -44,11 +44,11 @@ std::string foldedKey(std::string_view text) {
 bool IsAddressChar(char32_t character) {
     const std::uint32_t code = characterCode(character);
     if (code > 255) return true;
-    if (code == 38 || code == 95) return true;                 // & _
-    if (code >= 44 && code <= 57) return true;                 // , - . / 0-9
-    if (code >= 64 && code <= 90) return true;                 // @ A-Z
-    if (code >= 97 && code <= 122) return true;                // a-z
-    return code >= 223;                                        // ß à-ÿ ÷
+    if (code == 38 || code == 95) return true;  // & _
+    if (code >= 44 && code <= 57) return true;  // , - . / 0-9
+    if (code >= 64 && code <= 90) return true;  // @ A-Z
+    if (code >= 97 && code <= 122) return true; // a-z
+    return code >= 223;                         // ß à-ÿ ÷
 }
 
 std::string FindAddressesInText(std::string_view text) {
@@ -95,7 +95,8 @@ std::vector<std::string> splitAddressList(std::string_view list) {
 TextAddressPass::TextAddressPass(std::string& pageText, ScrambleMethod method,
                                  ScrambleRandom& random)
     : m_text(pageText), m_method(method), m_random(random),
-      m_addresses(splitAddressList(FindAddressesInText(pageText))) {}
+      m_addresses(splitAddressList(FindAddressesInText(pageText))) {
+}
 
 std::optional<ReplacementRecord> TextAddressPass::replaceAddress(std::size_t index,
                                                                  std::string_view fileName,
@@ -117,7 +118,8 @@ std::optional<ReplacementRecord> TextAddressPass::replaceAddress(std::size_t ind
     else if (!m_replaced.count(key))
         return std::nullopt;
     return ReplacementRecord{RecordKind::ReplacedTextFragment, std::string(fileName),
-                             std::string(path), address, ScrambleString(address, m_method, m_random)};
+                             std::string(path), address,
+                             ScrambleString(address, m_method, m_random)};
 }
 
 } // namespace veilpost

@@ -5,9 +5,13 @@
 
 namespace veilpost {
 
-EscapeLatch::EscapeLatch() { QCoreApplication::instance()->installEventFilter(this); }
+EscapeLatch::EscapeLatch() {
+    QCoreApplication::instance()->installEventFilter(this);
+}
 
-EscapeLatch::~EscapeLatch() { QCoreApplication::instance()->removeEventFilter(this); }
+EscapeLatch::~EscapeLatch() {
+    QCoreApplication::instance()->removeEventFilter(this);
+}
 
 bool EscapeLatch::takePress() {
     const bool pressed = m_pressed;

@@ -1,12 +1,12 @@
 #include "shell/FrmMain.h"
 
+#include "descramble/DescrambleRun.h"
 #include "filelist/FileListDocument.h"
 #include "filelist/KeyCipher.h"
+#include "scramble/ScrambleRun.h"
 #include "shell/Captions.h"
 #include "shell/Clipboard.h"
 #include "shell/ErrorBox.h"
-#include "descramble/DescrambleRun.h"
-#include "scramble/ScrambleRun.h"
 #include "shell/FileAssociation.h"
 #include "shell/FileListDialogs.h"
 #include "shell/FrmAbout.h"
@@ -61,7 +61,8 @@ MainWindowUi buildUi(QMainWindow& window) {
 std::vector<std::string> toStdStrings(const QStringList& list) {
     std::vector<std::string> result;
     result.reserve(static_cast<std::size_t>(list.size()));
-    for (const QString& item : list) result.push_back(item.toStdString());
+    for (const QString& item : list)
+        result.push_back(item.toStdString());
     return result;
 }
 

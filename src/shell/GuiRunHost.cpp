@@ -15,7 +15,9 @@ namespace veilpost {
 
 namespace {
 
-QString qt(const std::string& text) { return qtText(text); }
+QString qt(const std::string& text) {
+    return qtText(text);
+}
 
 int clampToInt(std::size_t value) {
     return value > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(value);
@@ -38,7 +40,8 @@ void show(Prompter& prompter, QWidget* owner, const RunMessage& message) {
 
 } // namespace
 
-GuiRunHost::GuiRunHost(FrmMain& window) : m_window(window) {}
+GuiRunHost::GuiRunHost(FrmMain& window) : m_window(window) {
+}
 
 bool GuiRunHost::confirmStart(const RunMessage& question) {
     return m_window.prompter().ask(&m_window, qt(question.title), qt(question.text));
@@ -49,8 +52,10 @@ void GuiRunHost::runStarted(std::size_t fileCount) {
     const MainWindowUi& ui = m_window.ui();
     m_window.beginRun();
     m_window.SetBusy(false);
-    for (QWidget* w : {static_cast<QWidget*>(ui.fraCurrentFile), static_cast<QWidget*>(ui.lblCurrentProcessedTag),
-                       static_cast<QWidget*>(ui.lblCurrentFile), static_cast<QWidget*>(ui.lblCurrentTag)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(ui.fraCurrentFile),
+          static_cast<QWidget*>(ui.lblCurrentProcessedTag),
+          static_cast<QWidget*>(ui.lblCurrentFile), static_cast<QWidget*>(ui.lblCurrentTag)})
         w->setEnabled(true);
     ui.lblCurrentFile->clear();
     ui.lblCurrentTag->clear();
@@ -86,15 +91,19 @@ void GuiRunHost::progress(const RunProgress& progress) {
 void GuiRunHost::addRecord(const ReplacementRecord& record) {
     const StringTable& strings = m_window.strings();
     const Rgb colour = recordColour(record.kind);
-    m_window.ui().lvwReplacements->appendRow(
-        {qt(recordFileColumn(record, strings)), qt(record.oldTag),
-         qt(recordNewTagColumn(record, strings))},
-        QColor(colour.red, colour.green, colour.blue));
+    m_window.ui().lvwReplacements->appendRow({qt(recordFileColumn(record, strings)),
+                                              qt(record.oldTag),
+                                              qt(recordNewTagColumn(record, strings))},
+                                             QColor(colour.red, colour.green, colour.blue));
 }
 
-void GuiRunHost::reportError(const RunError& error) { show(m_window.prompter(), &m_window, error.message); }
+void GuiRunHost::reportError(const RunError& error) {
+    show(m_window.prompter(), &m_window, error.message);
+}
 
-void GuiRunHost::pumpEvents() { QCoreApplication::processEvents(); }
+void GuiRunHost::pumpEvents() {
+    QCoreApplication::processEvents();
+}
 
 bool GuiRunHost::cancelRequested() {
     // Both are taken, so that a press is not left over for after the run.
@@ -105,7 +114,8 @@ bool GuiRunHost::cancelRequested() {
 void GuiRunHost::resetProgressDisplay() {
     const MainWindowUi& ui = m_window.ui();
     const StringTable& strings = m_window.strings();
-    for (QWidget* w : {static_cast<QWidget*>(ui.lblCurrentFile), static_cast<QWidget*>(ui.lblCurrentProcessedTag),
+    for (QWidget* w : {static_cast<QWidget*>(ui.lblCurrentFile),
+                       static_cast<QWidget*>(ui.lblCurrentProcessedTag),
                        static_cast<QWidget*>(ui.lblCurrentTag)})
         w->setEnabled(false);
     ui.lblCurrentFile->clear();

@@ -1,10 +1,9 @@
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
-#include <gtest/gtest.h>
-
 #include <csignal>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,7 +24,8 @@ ProcessResult cli(const std::vector<std::string>& args, const std::string& input
 
 std::size_t count(const std::string& text, const std::string& what) {
     std::size_t n = 0;
-    for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1))
+        ++n;
     return n;
 }
 
@@ -48,17 +48,22 @@ TEST_F(CliSiteTest, ScramblesTheSiteAndKeepsEverythingElse) {
     EXPECT_EQ(r.out.rfind("Scrambled 4 pages, 3 written\n", 0), 0u) << r.out;
 
     const std::string index = page("index.html");
-    EXPECT_EQ(count(index, "mailto:"), 1u) << "only the CSS selector keeps it"; // a[href^="mailto:"]
+    EXPECT_EQ(count(index, "mailto:"), 1u)
+        << "only the CSS selector keeps it"; // a[href^="mailto:"]
     EXPECT_EQ(index.find("orders@"), std::string::npos);
     EXPECT_EQ(index.find("allergens@"), std::string::npos);
     EXPECT_NE(index.find("var shop = \"shop\" + \"@\""), std::string::npos); // script untouched
-    EXPECT_EQ(count(index, "&amp;"), 2u);                                   // references kept
+    EXPECT_EQ(count(index, "&amp;"), 2u);                                    // references kept
     EXPECT_NE(index.find("Br\xC3\xB6tchen and M\xC3\xBCsli"), std::string::npos);
     EXPECT_NE(index.find("href=\"https://maps.example.com/"), std::string::npos);
 
     const std::string kontakt = page("kontakt.htm");
     EXPECT_EQ(kontakt.find("bestellung@"), std::string::npos);
-    EXPECT_NE(kontakt.find("Gr\xFC\xDF" "e aus der B\xE4" "ckerei! F\xFC" "r Bestellungen"), std::string::npos);
+    EXPECT_NE(kontakt.find("Gr\xFC\xDF"
+                           "e aus der B\xE4"
+                           "ckerei! F\xFC"
+                           "r Bestellungen"),
+              std::string::npos);
     EXPECT_NE(kontakt.find("Preise in \x80"), std::string::npos);
     EXPECT_EQ(kontakt.size() > kontaktBefore.size(), true);
     EXPECT_EQ(page("about.html"), aboutBefore);
@@ -123,8 +128,9 @@ TEST_F(CliSiteTest, JsonReportHoldsRecordsStatisticsAndFailures) {
 TEST_F(CliSiteTest, CheckFailsWhileAddressesShowAndPassesAfterScrambling) {
     ProcessResult r = cli({"check", site.string()});
     EXPECT_EQ(r.exitCode, 3);
-    EXPECT_NE(r.out.find((site / "index.html").string() + ": mailto:orders@harbourlane.example (link)\n"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find((site / "index.html").string() + ": mailto:orders@harbourlane.example (link)\n"),
+        std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("10 addresses in 4 pages would be scrambled\n"), std::string::npos);
     EXPECT_EQ(page("index.html"), readFile(fs::path(VEILPOST_EXAMPLES) / "index.html"));
@@ -153,7 +159,8 @@ TEST_F(CliSiteTest, FileListRoundTrip) {
     EXPECT_EQ(r.exitCode, 1);
     r = cli({"scramble", "--list", (dir / "none.vpl").string()});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "veilpost-cli: " + (dir / "none.vpl").string() + ": file-list document not found\n");
+    EXPECT_EQ(r.err,
+              "veilpost-cli: " + (dir / "none.vpl").string() + ": file-list document not found\n");
     EXPECT_FALSE(fs::exists(dir / "none.vpl"));
 }
 
@@ -161,9 +168,8 @@ TEST_F(CliSiteTest, CtrlCStopsAndLeavesPagesWhole) {
     // The run blocks reading a named pipe, which lets the test interrupt it at a known point.
     const fs::path pipePath = dir / "pipe.htm";
     ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
-    ChildProcess child(VEILPOST_CLI_PROGRAM,
-                       {"scramble", (site / "index.html").string(), pipePath.string(),
-                        (site / "kontakt.htm").string()});
+    ChildProcess child(VEILPOST_CLI_PROGRAM, {"scramble", (site / "index.html").string(),
+                                              pipePath.string(), (site / "kontakt.htm").string()});
     const int fd = open(pipePath.c_str(), O_WRONLY); // returns once the run is reading it
     ASSERT_GE(fd, 0);
     kill(child.pid(), SIGINT);

@@ -26,8 +26,7 @@ TEST(ScrambleKeepingReferences, KeepsExistingReferencesAsWritten) {
     EXPECT_EQ(ScrambleKeepingReferences("x&#x40;&#0119;", ScrambleMethod::Hexadecimal, random),
               "&#x78;&#x40;&#0119;");
     // A bare "&" is text and is scrambled like any other character.
-    EXPECT_EQ(ScrambleKeepingReferences("a&b", ScrambleMethod::Decimal, random),
-              "&#97;&#38;&#98;");
+    EXPECT_EQ(ScrambleKeepingReferences("a&b", ScrambleMethod::Decimal, random), "&#97;&#38;&#98;");
     EXPECT_EQ(ScrambleKeepingReferences("", ScrambleMethod::Decimal, random), "");
 }
 

@@ -1,7 +1,6 @@
 #include "codec/Encoder.h"
 
 #include <gtest/gtest.h>
-
 #include <random>
 #include <string>
 
@@ -95,8 +94,7 @@ TEST(ScrambleMethodFromNumber, AnythingButOneOrTwoIsMixed) {
     // No button selected: the text is still encoded faithfully, never into "&#;".
     EXPECT_EQ(scrambleMethodFromNumber(0), ScrambleMethod::Mixed);
     ScrambleRandom random(5);
-    const std::string result =
-        ScrambleString("ab", scrambleMethodFromNumber(0), random);
+    const std::string result = ScrambleString("ab", scrambleMethodFromNumber(0), random);
     EXPECT_EQ(result.find("&#;"), std::string::npos);
     EXPECT_EQ(DescrambleString(result), "ab");
 }
@@ -115,7 +113,8 @@ TEST(ScrambleString, RoundTripsEveryCodePageCharacterByEveryMethod) {
         ASSERT_FALSE(one.empty()) << code;
         text += one;
     }
-    for (auto method : {ScrambleMethod::Decimal, ScrambleMethod::Hexadecimal, ScrambleMethod::Mixed}) {
+    for (auto method :
+         {ScrambleMethod::Decimal, ScrambleMethod::Hexadecimal, ScrambleMethod::Mixed}) {
         ScrambleRandom random(11);
         EXPECT_EQ(DescrambleString(ScrambleString(text, method, random)), text);
     }
@@ -135,34 +134,31 @@ TEST_P(DescrambleStringTest, GivesExactText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DescrambleStringTest,
-    testing::Values(DescrambleCase{"Empty", "", ""},
-                    DescrambleCase{"Decimal", "&#109;&#97;", "ma"},
-                    DescrambleCase{"Hex", "&#x6D;&#x61;", "ma"},
-                    DescrambleCase{"MixedForms", "&#109;&#x61;", "ma"},
-                    DescrambleCase{"LowerHexDigits", "&#x6d;", "m"},
-                    DescrambleCase{"LastWithoutSemicolon", "&#109", "m"},
-                    DescrambleCase{"TextBeforeSpoils", "a&#98;", ""},
-                    DescrambleCase{"TextBetween", "&#65;BC&#66;", "A"},
-                    DescrambleCase{"TextAfterDropped", "&#109;abc", "m"},
-                    DescrambleCase{"NamedEntity", "&amp;", ""},
-                    DescrambleCase{"UpperX", "&#X6D;", ""},
-                    DescrambleCase{"AboveCodePage", "&#8364;", ""},
-                    DescrambleCase{"Code128IsEuro", "&#128;", "\xE2\x82\xAC"},
-                    DescrambleCase{"UndefinedByteRoundTrips", "&#129;", "\xC2\x81"},
-                    DescrambleCase{"LeadingZeros", "&#065;", "A"},
-                    DescrambleCase{"LeadingZerosHex", "&#x0041;", "A"},
-                    DescrambleCase{"Blanks", " &#109; ", "m"},
-                    DescrambleCase{"EmptyPart", "&#109;;", "m"},
-                    DescrambleCase{"HexWithoutDigits", "&#x;", ""},
-                    DescrambleCase{"EveryXIgnored", "&#x6x7;", "g"},
-                    DescrambleCase{"FractionHalfToEven", "&#97.5;&#98.5;&#98.6;", "bbc"},
-                    DescrambleCase{"Nul", "&#0;", std::string(1, '\0')},
-                    DescrambleCase{"Negative", "&#-5;", ""},
-                    DescrambleCase{"ManyDigits", "&#00000000000000097;", "a"},
-                    DescrambleCase{"HugeNumber", "&#99999999999999999999;&#97;", "a"},
-                    DescrambleCase{"Letters", "&#abc;", ""},
-                    DescrambleCase{"OnlySemicolons", ";;;", ""},
-                    DescrambleCase{"NestedMarker", "&&##65;", ""}),
+    testing::Values(
+        DescrambleCase{"Empty", "", ""}, DescrambleCase{"Decimal", "&#109;&#97;", "ma"},
+        DescrambleCase{"Hex", "&#x6D;&#x61;", "ma"},
+        DescrambleCase{"MixedForms", "&#109;&#x61;", "ma"},
+        DescrambleCase{"LowerHexDigits", "&#x6d;", "m"},
+        DescrambleCase{"LastWithoutSemicolon", "&#109", "m"},
+        DescrambleCase{"TextBeforeSpoils", "a&#98;", ""},
+        DescrambleCase{"TextBetween", "&#65;BC&#66;", "A"},
+        DescrambleCase{"TextAfterDropped", "&#109;abc", "m"},
+        DescrambleCase{"NamedEntity", "&amp;", ""}, DescrambleCase{"UpperX", "&#X6D;", ""},
+        DescrambleCase{"AboveCodePage", "&#8364;", ""},
+        DescrambleCase{"Code128IsEuro", "&#128;", "\xE2\x82\xAC"},
+        DescrambleCase{"UndefinedByteRoundTrips", "&#129;", "\xC2\x81"},
+        DescrambleCase{"LeadingZeros", "&#065;", "A"},
+        DescrambleCase{"LeadingZerosHex", "&#x0041;", "A"},
+        DescrambleCase{"Blanks", " &#109; ", "m"}, DescrambleCase{"EmptyPart", "&#109;;", "m"},
+        DescrambleCase{"HexWithoutDigits", "&#x;", ""},
+        DescrambleCase{"EveryXIgnored", "&#x6x7;", "g"},
+        DescrambleCase{"FractionHalfToEven", "&#97.5;&#98.5;&#98.6;", "bbc"},
+        DescrambleCase{"Nul", "&#0;", std::string(1, '\0')},
+        DescrambleCase{"Negative", "&#-5;", ""},
+        DescrambleCase{"ManyDigits", "&#00000000000000097;", "a"},
+        DescrambleCase{"HugeNumber", "&#99999999999999999999;&#97;", "a"},
+        DescrambleCase{"Letters", "&#abc;", ""}, DescrambleCase{"OnlySemicolons", ";;;", ""},
+        DescrambleCase{"NestedMarker", "&&##65;", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EncodeChar, GivesInnerPartOfReference) {
@@ -199,8 +195,10 @@ TEST(ScrambleString, RandomTextsRoundTripByEveryMethod) {
     for (int round = 0; round < 500; ++round) {
         std::string text;
         const std::size_t length = rng() % 64;
-        for (std::size_t i = 0; i < length; ++i) text += alphabet[rng() % alphabet.size()];
-        for (auto method : {ScrambleMethod::Decimal, ScrambleMethod::Hexadecimal, ScrambleMethod::Mixed})
+        for (std::size_t i = 0; i < length; ++i)
+            text += alphabet[rng() % alphabet.size()];
+        for (auto method :
+             {ScrambleMethod::Decimal, ScrambleMethod::Hexadecimal, ScrambleMethod::Mixed})
             ASSERT_EQ(DescrambleString(ScrambleString(text, method, random)), text);
     }
 }

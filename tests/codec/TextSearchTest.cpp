@@ -4,7 +4,6 @@
 #include "codec/Utf8.h"
 
 #include <gtest/gtest.h>
-
 #include <random>
 
 namespace veilpost {
@@ -38,7 +37,11 @@ TEST(CaseInsensitivePattern, HonoursTheStartPosition) {
 }
 
 TEST(CaseInsensitivePattern, FoldsNonAsciiCharacters) {
-    EXPECT_EQ(find("Stra\xC3\x9F" "e \xC3\x89T\xC3\x89", "\xC3\xA9t\xC3\xA9")->pos, 8u);
+    EXPECT_EQ(find("Stra\xC3\x9F"
+                   "e \xC3\x89T\xC3\x89",
+                   "\xC3\xA9t\xC3\xA9")
+                  ->pos,
+              8u);
     // A match may be longer or shorter in bytes than the needle.
     auto m = find("x" + kKelvin + "ey", "key");
     ASSERT_TRUE(m);
@@ -69,12 +72,13 @@ std::vector<TextMatch> naiveMatches(std::string_view text, std::string_view need
 }
 
 TEST(CaseInsensitivePattern, AgreesWithCharacterByCharacterSearch) {
-    const std::vector<std::string> alphabet = {"a", "A", "k", "K", kKelvin, "s", "S", kLongS,
-                                               "=", "\"", "\xC3\xA9", "\xC3\x89", " "};
+    const std::vector<std::string> alphabet = {"a",    "A", "k",  "K",        kKelvin,    "s", "S",
+                                               kLongS, "=", "\"", "\xC3\xA9", "\xC3\x89", " "};
     std::mt19937 rng(1234);
     auto randomText = [&](std::size_t chars) {
         std::string s;
-        for (std::size_t i = 0; i < chars; ++i) s += alphabet[rng() % alphabet.size()];
+        for (std::size_t i = 0; i < chars; ++i)
+            s += alphabet[rng() % alphabet.size()];
         return s;
     };
     for (int round = 0; round < 3000; ++round) {
@@ -99,13 +103,12 @@ TEST(CaseInsensitivePattern, AgreesWithCharacterByCharacterSearch) {
 
 TEST(ReplaceAllIgnoreCase, ReplacesEachMatchFromItsOwnText) {
     std::string text = "<a href=\"http://x/Page\">1</a> <a HREF=\"HTTP://X/PAGE\">2</a>";
-    const std::size_t n = replaceAllIgnoreCase(
-        text, CaseInsensitivePattern("http://x/page"),
-        [](std::string_view matched) {
-            std::string r = "[";
-            r.append(matched).append("]");
-            return r;
-        });
+    const std::size_t n = replaceAllIgnoreCase(text, CaseInsensitivePattern("http://x/page"),
+                                               [](std::string_view matched) {
+                                                   std::string r = "[";
+                                                   r.append(matched).append("]");
+                                                   return r;
+                                               });
     EXPECT_EQ(n, 2u);
     EXPECT_EQ(text, "<a href=\"[http://x/Page]\">1</a> <a HREF=\"[HTTP://X/PAGE]\">2</a>");
 }

@@ -1,5 +1,6 @@
-#include "codec/Utf8.h"
 #include "codec/Windows1252.h"
+
+#include "codec/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,8 @@ namespace {
 
 TEST(Windows1252, EveryByteRoundTrips) {
     std::string bytes;
-    for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<char>(b));
+    for (int b = 0; b < 256; ++b)
+        bytes.push_back(static_cast<char>(b));
     const std::string text = decodeWindows1252(bytes);
     EXPECT_TRUE(isValidUtf8(text));
     EXPECT_EQ(encodeWindows1252(text), bytes);
@@ -31,7 +33,9 @@ TEST(Windows1252, CharacterCodeFallsBackToCodePoint) {
 }
 
 TEST(Windows1252, UnrepresentableCharactersBecomeReferences) {
-    EXPECT_EQ(encodeWindows1252("a\xE2\x86\x92" "b"), "a&#8594;b");
+    EXPECT_EQ(encodeWindows1252("a\xE2\x86\x92"
+                                "b"),
+              "a&#8594;b");
     EXPECT_EQ(encodeWindows1252("\xE2\x82\xAC"), "\x80");
 }
 
@@ -47,9 +51,10 @@ TEST(Utf8, ValidatesStrictly) {
     EXPECT_TRUE(isValidUtf8(""));
     EXPECT_TRUE(isValidUtf8("plain ascii text that is long enough"));
     EXPECT_TRUE(isValidUtf8("\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80"));
-    EXPECT_FALSE(isValidUtf8("\xC0\xAF"));         // overlong
-    EXPECT_FALSE(isValidUtf8("\xED\xA0\x80"));     // surrogate
-    EXPECT_FALSE(isValidUtf8("abc\xE4" "def"));    // Latin-1 umlaut
+    EXPECT_FALSE(isValidUtf8("\xC0\xAF"));     // overlong
+    EXPECT_FALSE(isValidUtf8("\xED\xA0\x80")); // surrogate
+    EXPECT_FALSE(isValidUtf8("abc\xE4"
+                             "def"));              // Latin-1 umlaut
     EXPECT_FALSE(isValidUtf8("\xE2\x82"));         // cut short
     EXPECT_FALSE(isValidUtf8("\xF4\x90\x80\x80")); // above U+10FFFF
 }

@@ -35,8 +35,8 @@ TEST_F(DescrambleRunTest, ScrambledLinkTargetIsTurnedBack) {
     const RunOutcome outcome = run({a});
     EXPECT_EQ(readFile(a), R"(<a href="ma">x</a>)");
     ASSERT_EQ(host.records.size(), 1u);
-    EXPECT_EQ(host.records[0], (ReplacementRecord{RecordKind::DescrambledLink, "a.htm", a,
-                                                  "&#109;&#97;", "ma"}));
+    EXPECT_EQ(host.records[0],
+              (ReplacementRecord{RecordKind::DescrambledLink, "a.htm", a, "&#109;&#97;", "ma"}));
     EXPECT_EQ(outcome.statistics.replacedTags, 1u);
     EXPECT_EQ(host.question->title, "Start descrambling");
     EXPECT_EQ(host.written, (std::vector<std::string>{a}));
@@ -70,9 +70,9 @@ TEST_F(DescrambleRunTest, FinderReportsItsCountInTheLabel) {
     const std::string a = page("a.htm", "<p>&#97;&#98;</p><p>&#99;&#100;</p>");
     run({a});
     const auto& labels = host.processedLabels;
-    EXPECT_NE(std::find(labels.begin(), labels.end(),
-                        "Searching scrambled text, please wait ...[2]"),
-              labels.end());
+    EXPECT_NE(
+        std::find(labels.begin(), labels.end(), "Searching scrambled text, please wait ...[2]"),
+        labels.end());
 }
 
 TEST_F(DescrambleRunTest, UnquotedScrambledTargetIsRewrittenInItsForm) {
@@ -82,9 +82,11 @@ TEST_F(DescrambleRunTest, UnquotedScrambledTargetIsRewrittenInItsForm) {
 }
 
 TEST_F(DescrambleRunTest, KeepsWindows1252PagesInTheirEncoding) {
-    const std::string a = page("a.htm", "<p>Gr\xFC\xDF" "e: &#109;&#252;&#8364;&#8594;</p>");
+    const std::string a = page("a.htm", "<p>Gr\xFC\xDF"
+                                        "e: &#109;&#252;&#8364;&#8594;</p>");
     run({a});
-    EXPECT_EQ(readFile(a), "<p>Gr\xFC\xDF" "e: m\xFC\x80&#8594;</p>");
+    EXPECT_EQ(readFile(a), "<p>Gr\xFC\xDF"
+                           "e: m\xFC\x80&#8594;</p>");
 }
 
 TEST_F(DescrambleRunTest, TestModeAndMissingFiles) {

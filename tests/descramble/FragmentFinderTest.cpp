@@ -19,34 +19,35 @@ TEST_P(FindScrambledFragmentsTest, ListsDistinctFragments) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FindScrambledFragmentsTest,
-    testing::Values(
-        FragmentCase{"None", "<p>plain</p>", ""},
-        FragmentCase{"RunAfterTag", "<p>&#109;&#97;</p>", "&#109;&#97;%!-"},
-        FragmentCase{"SingleAfterTag", "<b>&#109;</b>", ""},
-        FragmentCase{"SingleAfterBlank", "<p> &#169; x</p>", ""},
-        FragmentCase{"TextJoined", "<p>Mail:&#109;&#97; x</p>", "Mail:&#109;&#97;%!-"},
-        FragmentCase{"TextAround", "<p>Hello&#8211;World</p>", "Hello&#8211;World%!-"},
-        FragmentCase{"AttributeRunsOn", "<span title=\"&#109;&#97;\">x</span>",
-                     "&#109;&#97;\">x%!-"},
-        FragmentCase{"TextStartsWithRun", "&#109;&#97;", "&#109;&#97;%!-"},
-        FragmentCase{"LetterBefore", "x&#109;&#97;", "x&#109;&#97;%!-"},
-        FragmentCase{"EqualRunsOnce", "<p>&#97;&#98;</p><i>&#97;&#98;</i>", "&#97;&#98;%!-"},
-        FragmentCase{"CaseDiffers", "<p>&#x6D;&#x61;</p><i>&#x6d;&#x61;</i>",
-                     "&#x6D;&#x61;%!-&#x6d;&#x61;%!-"},
-        FragmentCase{"ToEndOfText", "<p>&#97;&#98;", "&#97;&#98;%!-"},
-        FragmentCase{"StartsAtText", "&#97;", ""}),
+    testing::Values(FragmentCase{"None", "<p>plain</p>", ""},
+                    FragmentCase{"RunAfterTag", "<p>&#109;&#97;</p>", "&#109;&#97;%!-"},
+                    FragmentCase{"SingleAfterTag", "<b>&#109;</b>", ""},
+                    FragmentCase{"SingleAfterBlank", "<p> &#169; x</p>", ""},
+                    FragmentCase{"TextJoined", "<p>Mail:&#109;&#97; x</p>", "Mail:&#109;&#97;%!-"},
+                    FragmentCase{"TextAround", "<p>Hello&#8211;World</p>", "Hello&#8211;World%!-"},
+                    FragmentCase{"AttributeRunsOn", "<span title=\"&#109;&#97;\">x</span>",
+                                 "&#109;&#97;\">x%!-"},
+                    FragmentCase{"TextStartsWithRun", "&#109;&#97;", "&#109;&#97;%!-"},
+                    FragmentCase{"LetterBefore", "x&#109;&#97;", "x&#109;&#97;%!-"},
+                    FragmentCase{"EqualRunsOnce", "<p>&#97;&#98;</p><i>&#97;&#98;</i>",
+                                 "&#97;&#98;%!-"},
+                    FragmentCase{"CaseDiffers", "<p>&#x6D;&#x61;</p><i>&#x6d;&#x61;</i>",
+                                 "&#x6D;&#x61;%!-&#x6d;&#x61;%!-"},
+                    FragmentCase{"ToEndOfText", "<p>&#97;&#98;", "&#97;&#98;%!-"},
+                    FragmentCase{"StartsAtText", "&#97;", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FindScrambledFragments, ReportsCountForEachNewFragment) {
     std::vector<std::size_t> counts;
     (void)FindScrambledFragments("<p>&#97;&#98;</p><p>&#97;&#98;</p><p>&#99;&#100;&#101;</p>",
-                           [&](std::size_t n) { counts.push_back(n); });
+                                 [&](std::size_t n) { counts.push_back(n); });
     EXPECT_EQ(counts, (std::vector<std::size_t>{1, 2}));
 }
 
 TEST(FindScrambledFragments, LongRunStaysLinear) {
     std::string text = "<p>";
-    for (int i = 0; i < 200000; ++i) text += "&#97;";
+    for (int i = 0; i < 200000; ++i)
+        text += "&#97;";
     text += "</p>";
     const std::string list = FindScrambledFragments(text);
     EXPECT_EQ(list.size(), text.size() - 7 + 3);

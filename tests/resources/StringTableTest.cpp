@@ -26,9 +26,11 @@ TEST(StringTable, KeepsTheTextsLetterForLetter) {
     EXPECT_EQ(en.text(str::DescrambleStringPrompt),
               "String to descramble: (e.g. \"&&#x6D;&&#x61;&&#105;&&#x6C;&&#x74;...\")");
     EXPECT_EQ(de.text(str::FileNotFound), "Datein nicht gefunden:");
-    EXPECT_EQ(de.text(str::Close), "Schlie\xC3\x9F" "en");
+    EXPECT_EQ(de.text(str::Close), "Schlie\xC3\x9F"
+                                   "en");
     EXPECT_EQ(de.text(str::ProductTitle), "Quillfen Veilpost");
-    EXPECT_EQ(en.text(str::ScrambleStringPrompt).rfind("String to scramble: (e.g. \"mailto:", 0), 0u);
+    EXPECT_EQ(en.text(str::ScrambleStringPrompt).rfind("String to scramble: (e.g. \"mailto:", 0),
+              0u);
     EXPECT_EQ(en.text(str::ScrambleStringPrompt).back(), ')');
 }
 

@@ -25,7 +25,9 @@ Outcome process(std::string page, std::string_view target, TagFilter filter,
     return out;
 }
 
-std::string dec(std::string_view s) { return ScrambleString(s, ScrambleMethod::Decimal); }
+std::string dec(std::string_view s) {
+    return ScrambleString(s, ScrambleMethod::Decimal);
+}
 
 TEST(ProcessLinkTarget, RewritesMailtoUnderEmailFilter) {
     const auto out = process(R"(<a href="mailto:ab">Mail</a>)", "mailto:ab", TagFilter::Email);
@@ -64,20 +66,20 @@ TEST_P(DecisionTableTest, ClassifiesAndCounts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DecisionTableTest,
-    testing::Values(
-        DecisionCase{"ScrambledEmail", "&#109;&#97;", TagFilter::Email, false, 0, 1, 0},
-        DecisionCase{"ScrambledUrls", "&#109;&#97;", TagFilter::Urls, false, 0, 1, 0},
-        DecisionCase{"ScrambledNone", "&#109;&#97;", TagFilter::None, false, 0, 1, 0},
-        DecisionCase{"MailtoEmail", "mailto:a", TagFilter::Email, true, 1, 0, 0},
-        DecisionCase{"MailtoUrls", "mailto:a", TagFilter::Urls, false, 0, 0, 1},
-        DecisionCase{"MailtoBoth", "MAILTO:a", TagFilter::Both, true, 1, 0, 0},
-        DecisionCase{"HttpEmail", "http://x", TagFilter::Email, false, 0, 0, 1},
-        DecisionCase{"HttpUrls", "Http://x", TagFilter::Urls, true, 1, 0, 0},
-        DecisionCase{"HttpBoth", "http://x", TagFilter::Both, true, 1, 0, 0},
-        DecisionCase{"HttpsIsOther", "https://x", TagFilter::Both, false, 0, 0, 1},
-        DecisionCase{"RelativeIsOther", "index.htm", TagFilter::Both, false, 0, 0, 1},
-        DecisionCase{"SingleQuotedIsOther", "'mailto:a'", TagFilter::Email, false, 0, 0, 1},
-        DecisionCase{"NoFilterNoCount", "mailto:a", TagFilter::None, false, 0, 0, 0}),
+    testing::Values(DecisionCase{"ScrambledEmail", "&#109;&#97;", TagFilter::Email, false, 0, 1, 0},
+                    DecisionCase{"ScrambledUrls", "&#109;&#97;", TagFilter::Urls, false, 0, 1, 0},
+                    DecisionCase{"ScrambledNone", "&#109;&#97;", TagFilter::None, false, 0, 1, 0},
+                    DecisionCase{"MailtoEmail", "mailto:a", TagFilter::Email, true, 1, 0, 0},
+                    DecisionCase{"MailtoUrls", "mailto:a", TagFilter::Urls, false, 0, 0, 1},
+                    DecisionCase{"MailtoBoth", "MAILTO:a", TagFilter::Both, true, 1, 0, 0},
+                    DecisionCase{"HttpEmail", "http://x", TagFilter::Email, false, 0, 0, 1},
+                    DecisionCase{"HttpUrls", "Http://x", TagFilter::Urls, true, 1, 0, 0},
+                    DecisionCase{"HttpBoth", "http://x", TagFilter::Both, true, 1, 0, 0},
+                    DecisionCase{"HttpsIsOther", "https://x", TagFilter::Both, false, 0, 0, 1},
+                    DecisionCase{"RelativeIsOther", "index.htm", TagFilter::Both, false, 0, 0, 1},
+                    DecisionCase{"SingleQuotedIsOther", "'mailto:a'", TagFilter::Email, false, 0, 0,
+                                 1},
+                    DecisionCase{"NoFilterNoCount", "mailto:a", TagFilter::None, false, 0, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProcessLinkTarget, HttpsCanBeTreatedLikeHttp) {
@@ -96,11 +98,14 @@ TEST(ProcessLinkTarget, AlreadyScrambledRecordIsGreen) {
 }
 
 TEST(ProcessLinkTarget, DisplayTextRemovesOnlyExactLowerCasePrefix) {
-    EXPECT_EQ(process(R"(<a href="MAILTO:AB">)", "MAILTO:AB", TagFilter::Email).records.at(0).newTag,
-              dec("MAILTO:AB"));
-    EXPECT_EQ(process(R"(<a href="mailto:a?cc=mailto:b">)", "mailto:a?cc=mailto:b", TagFilter::Email)
-                  .records.at(0).newTag,
-              dec("a?cc=b"));
+    EXPECT_EQ(
+        process(R"(<a href="MAILTO:AB">)", "MAILTO:AB", TagFilter::Email).records.at(0).newTag,
+        dec("MAILTO:AB"));
+    EXPECT_EQ(
+        process(R"(<a href="mailto:a?cc=mailto:b">)", "mailto:a?cc=mailto:b", TagFilter::Email)
+            .records.at(0)
+            .newTag,
+        dec("a?cc=b"));
 }
 
 TEST(ProcessLinkTarget, WritesHrefInLowerCaseAndScramblesEachOccurrenceFromItsOwnText) {
@@ -123,8 +128,8 @@ TEST(ProcessLinkTarget, CaseVariantOfAnotherLinkIsNotOverwritten) {
 TEST(ProcessLinkTarget, KeepsReferencesOfTheTargetAsTheyStand) {
     const std::string target = "mailto:a@b.c?subject=Hi&amp;body=x";
     const auto out = process("<a href=\"" + target + "\">", target, TagFilter::Email);
-    EXPECT_EQ(out.page, "<a href=\"" + dec("mailto:a@b.c?subject=Hi") + "&amp;" + dec("body=x") +
-                            "\">");
+    EXPECT_EQ(out.page,
+              "<a href=\"" + dec("mailto:a@b.c?subject=Hi") + "&amp;" + dec("body=x") + "\">");
 }
 
 TEST(ProcessLinkTarget, RewritesUnquotedTargetsInTheirOwnForm) {
@@ -146,7 +151,8 @@ TEST(ProcessLinkTarget, SecondCallForTheSameTargetCountsButChangesNothing) {
     const LinkRewriteOptions options{TagFilter::Email, ScrambleMethod::Decimal, false, false};
     ProcessLinkTarget(page, "f", "f", "mailto:m", options, random, records, statistics);
     const std::string afterFirst = page;
-    EXPECT_TRUE(ProcessLinkTarget(page, "f", "f", "mailto:m", options, random, records, statistics));
+    EXPECT_TRUE(
+        ProcessLinkTarget(page, "f", "f", "mailto:m", options, random, records, statistics));
     EXPECT_EQ(page, afterFirst);
     EXPECT_EQ(records.size(), 2u);
     EXPECT_EQ(statistics.replacedTags, 2u);
@@ -156,8 +162,9 @@ TEST(ProcessLinkTarget, PlainTextUrlStepReachesTextAttributesAndLongerUrls) {
     const std::string page =
         R"(<a href="http://x">http://x</a> <img alt="HTTP://X"> <a href="http://x/page">more</a>)";
     const auto out = process(page, "http://x", TagFilter::Urls, true);
-    EXPECT_EQ(out.page, "<a href=\"" + dec("http://x") + "\">" + dec("http://x") + "</a> <img alt=\"" +
-                            dec("HTTP://X") + "\"> <a href=\"" + dec("http://x") + "/page\">more</a>");
+    EXPECT_EQ(out.page, "<a href=\"" + dec("http://x") + "\">" + dec("http://x") +
+                            "</a> <img alt=\"" + dec("HTTP://X") + "\"> <a href=\"" +
+                            dec("http://x") + "/page\">more</a>");
     EXPECT_EQ(out.statistics.replacedTexts, 1u);
 }
 

@@ -1,11 +1,10 @@
-#include "scramble/DocumentBuffer.h"
 #include "scramble/PageEncoding.h"
 
+#include "scramble/DocumentBuffer.h"
 #include "support/TempDir.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,7 +35,8 @@ TEST_P(PageRoundTripTest, LoadAndSaveGiveTheSameBytes) {
 
 std::string allBytes() {
     std::string s = "<p>";
-    for (int b = 0; b < 256; ++b) s.push_back(static_cast<char>(b));
+    for (int b = 0; b < 256; ++b)
+        s.push_back(static_cast<char>(b));
     return s;
 }
 
@@ -44,22 +44,28 @@ INSTANTIATE_TEST_SUITE_P(
     Pages, PageRoundTripTest,
     testing::Values(
         RoundTripCase{"Empty", "", PageEncoding::Charset::Utf8, CharsetReach::Ascii},
-        RoundTripCase{"AsciiUndeclared", "<p>a\r\nb", PageEncoding::Charset::Utf8, CharsetReach::Ascii},
-        RoundTripCase{"AsciiDeclaredLatin1",
-                      "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">",
-                      PageEncoding::Charset::Windows1252, CharsetReach::Windows1252},
+        RoundTripCase{"AsciiUndeclared", "<p>a\r\nb", PageEncoding::Charset::Utf8,
+                      CharsetReach::Ascii},
+        RoundTripCase{
+            "AsciiDeclaredLatin1",
+            "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">",
+            PageEncoding::Charset::Windows1252, CharsetReach::Windows1252},
         RoundTripCase{"AsciiDeclaredUtf8", "<meta charset=\"utf-8\"><p>x</p>\n",
                       PageEncoding::Charset::Utf8, CharsetReach::Unicode},
-        RoundTripCase{"Utf8", "<p>Gr\xC3\xBC\xC3\x9F" "e</p>\r\n", PageEncoding::Charset::Utf8,
-                      CharsetReach::Unicode},
+        RoundTripCase{"Utf8",
+                      "<p>Gr\xC3\xBC\xC3\x9F"
+                      "e</p>\r\n",
+                      PageEncoding::Charset::Utf8, CharsetReach::Unicode},
         RoundTripCase{"Utf8WithMark", "\xEF\xBB\xBF<p>\xC3\xA4</p>", PageEncoding::Charset::Utf8,
                       CharsetReach::Unicode},
-        RoundTripCase{"Windows1252", "<p>Gr\xFC\xDF" "e \x80 \x96</p>\r\n",
+        RoundTripCase{"Windows1252",
+                      "<p>Gr\xFC\xDF"
+                      "e \x80 \x96</p>\r\n",
                       PageEncoding::Charset::Windows1252, CharsetReach::Windows1252},
         RoundTripCase{"EveryByte", allBytes(), PageEncoding::Charset::Windows1252,
                       CharsetReach::Windows1252},
-        RoundTripCase{"MarkThenLatin1", "\xEF\xBB\xBF<p>\xE4</p>", PageEncoding::Charset::Windows1252,
-                      CharsetReach::Windows1252},
+        RoundTripCase{"MarkThenLatin1", "\xEF\xBB\xBF<p>\xE4</p>",
+                      PageEncoding::Charset::Windows1252, CharsetReach::Windows1252},
         RoundTripCase{"NoFinalNewline", "<p>\xC3\xA4", PageEncoding::Charset::Utf8,
                       CharsetReach::Unicode}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -89,12 +95,14 @@ public:
 
 TEST(DocumentBuffer, LoadAndSaveRoundTripOnDisk) {
     TempDir dir;
-    const std::string bytes = "<p>Gr\xFC\xDF" "e \x80</p>\r\n<a href=\"mailto:x@y\">";
+    const std::string bytes = "<p>Gr\xFC\xDF"
+                              "e \x80</p>\r\n<a href=\"mailto:x@y\">";
     writeFile(dir / "p.htm", bytes);
     RecordingReporter reporter;
     DocumentBuffer buffer(reporter);
     ASSERT_TRUE(buffer.LoadDocument(dir / "p.htm"));
-    EXPECT_EQ(buffer.text(), "<p>Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC</p>\r\n<a href=\"mailto:x@y\">");
+    EXPECT_EQ(buffer.text(), "<p>Gr\xC3\xBC\xC3\x9F"
+                             "e \xE2\x82\xAC</p>\r\n<a href=\"mailto:x@y\">");
     ASSERT_TRUE(buffer.SaveDocument(dir / "p.htm"));
     EXPECT_EQ(readFile(dir / "p.htm"), bytes);
     EXPECT_TRUE(reporter.errors.empty());
@@ -191,8 +199,9 @@ namespace {
 
 TEST(PageEncoding, RandomBytesRoundTrip) {
     std::mt19937 rng(7);
-    const std::vector<std::string> pieces = {"<p>",  "\r\n",      "\n",       "\xC3\xA4", "\xE2\x82\xAC",
-                                             "\xE4", "\x80\x81", "\xEF\xBB\xBF", "&#228;", "a"};
+    const std::vector<std::string> pieces = {"<p>",          "\r\n", "\n",       "\xC3\xA4",
+                                             "\xE2\x82\xAC", "\xE4", "\x80\x81", "\xEF\xBB\xBF",
+                                             "&#228;",       "a"};
     for (int round = 0; round < 2000; ++round) {
         std::string bytes;
         for (int i = 0, n = static_cast<int>(rng() % 20); i < n; ++i)

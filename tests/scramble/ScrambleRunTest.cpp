@@ -14,7 +14,9 @@ using testing_support::ScriptedHost;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
-std::string dec(std::string_view s) { return ScrambleString(s, ScrambleMethod::Decimal); }
+std::string dec(std::string_view s) {
+    return ScrambleString(s, ScrambleMethod::Decimal);
+}
 
 const StringTable kEnglish(Language::English);
 
@@ -23,8 +25,11 @@ protected:
     TempDir dir;
     ScriptedHost host;
     ScrambleRandom random{1};
-    ScrambleRunOptions options{{TagFilter::Email, ScrambleMethod::Decimal, true, false}, false,
-                               SaveMode::AfterEveryChange, nullptr, std::nullopt};
+    ScrambleRunOptions options{{TagFilter::Email, ScrambleMethod::Decimal, true, false},
+                               false,
+                               SaveMode::AfterEveryChange,
+                               nullptr,
+                               std::nullopt};
 
     std::string page(const std::string& name, const std::string& content) {
         writeFile(dir / name, content);
@@ -48,13 +53,15 @@ TEST_F(ScrambleRunTest, NoToTheQuestionChangesNothing) {
 }
 
 TEST_F(ScrambleRunTest, ScramblesLinksAndTextAndReportsEverything) {
-    const std::string a = page("a.htm", "<p>Mail <a href=\"mailto:x@y.z\">x@y.z</a></p>\r\n"
-                                        "<a href=\"http://w.example\">w</a> <a href=\"&#97;\">s</a>");
+    const std::string a =
+        page("a.htm", "<p>Mail <a href=\"mailto:x@y.z\">x@y.z</a></p>\r\n"
+                      "<a href=\"http://w.example\">w</a> <a href=\"&#97;\">s</a>");
     const std::string missing = (dir / "gone.htm").string();
     const RunOutcome outcome = run({a, missing});
 
-    EXPECT_EQ(readFile(a), "<p>Mail <a href=\"" + dec("mailto:x@y.z") + "\">" + dec("x@y.z") +
-                               "</a></p>\r\n<a href=\"http://w.example\">w</a> <a href=\"&#97;\">s</a>");
+    EXPECT_EQ(readFile(a),
+              "<p>Mail <a href=\"" + dec("mailto:x@y.z") + "\">" + dec("x@y.z") +
+                  "</a></p>\r\n<a href=\"http://w.example\">w</a> <a href=\"&#97;\">s</a>");
     ASSERT_EQ(host.records.size(), 4u);
     EXPECT_EQ(host.records[0], (ReplacementRecord{RecordKind::RewrittenLink, "a.htm", a,
                                                   "mailto:x@y.z", dec("x@y.z")}));
@@ -79,13 +86,15 @@ TEST_F(ScrambleRunTest, ScramblesLinksAndTextAndReportsEverything) {
               "Replaced tags: 1\r\nReplaced texts: 1\r\nAlready scrambled tags: 1\r\n"
               "Other tags: 1\r\nFailed files: 1");
     EXPECT_EQ(host.captions, (std::vector<std::string>{"Current processing file [1/2]"}));
-    EXPECT_EQ(host.processedLabels,
-              (std::vector<std::string>{"Current processed tag [1/3]", "Current processed tag [2/3]",
-                                        "Current processed tag [3/3]", "Replacing eMail text [1/2]"}));
+    EXPECT_EQ(
+        host.processedLabels,
+        (std::vector<std::string>{"Current processed tag [1/3]", "Current processed tag [2/3]",
+                                  "Current processed tag [3/3]", "Replacing eMail text [1/2]"}));
 }
 
 TEST_F(ScrambleRunTest, SavesAfterEveryRewrittenLinkAndAfterTheTextPass) {
-    const std::string a = page("a.htm", R"(<a href="mailto:a@b.c">1</a><a href="mailto:d@e.f">2</a> a@b.c)");
+    const std::string a =
+        page("a.htm", R"(<a href="mailto:a@b.c">1</a><a href="mailto:d@e.f">2</a> a@b.c)");
     const std::string b = page("b.htm", R"(<a href="index.htm">plain page</a>)");
     run({a, b});
     EXPECT_EQ(host.written, (std::vector<std::string>{a, a, a}));
@@ -93,7 +102,8 @@ TEST_F(ScrambleRunTest, SavesAfterEveryRewrittenLinkAndAfterTheTextPass) {
 
 TEST_F(ScrambleRunTest, OncePerPageWritesOnlyChangedPages) {
     options.saveMode = SaveMode::OncePerPage;
-    const std::string a = page("a.htm", R"(<a href="mailto:a@b.c">1</a><a href="mailto:d@e.f">2</a> a@b.c)");
+    const std::string a =
+        page("a.htm", R"(<a href="mailto:a@b.c">1</a><a href="mailto:d@e.f">2</a> a@b.c)");
     const std::string b = page("b.htm", R"(<a href="index.htm">plain page</a>)");
     run({a, b});
     EXPECT_EQ(host.written, (std::vector<std::string>{a}));
@@ -118,14 +128,16 @@ TEST_F(ScrambleRunTest, TestModeWritesNothingButReportsTheSame) {
 }
 
 TEST_F(ScrambleRunTest, CancelStopsAtTheNextPollAndKeepsWhatWasWritten) {
-    const std::string a = page("a.htm", R"(<a href="mailto:a@b.c">1</a><a href="mailto:d@e.f">2</a>)");
+    const std::string a =
+        page("a.htm", R"(<a href="mailto:a@b.c">1</a><a href="mailto:d@e.f">2</a>)");
     const std::string b = page("b.htm", R"(<a href="mailto:g@h.i">3</a>)");
     host.cancelAtPoll = 2; // before the second link of the first page
     const RunOutcome outcome = run({a, b});
     EXPECT_EQ(outcome.kind, RunOutcome::Kind::Cancelled);
     EXPECT_EQ(outcome.message.title, "Operation cancelled");
     EXPECT_EQ(outcome.message.text, "Operation cancelled by user!");
-    EXPECT_EQ(readFile(a), "<a href=\"" + dec("mailto:a@b.c") + "\">1</a><a href=\"mailto:d@e.f\">2</a>");
+    EXPECT_EQ(readFile(a),
+              "<a href=\"" + dec("mailto:a@b.c") + "\">1</a><a href=\"mailto:d@e.f\">2</a>");
     EXPECT_EQ(readFile(b), R"(<a href="mailto:g@h.i">3</a>)");
     EXPECT_EQ(host.files, (std::vector<std::string>{"a.htm"}));
     EXPECT_EQ(host.records.size(), 1u);
@@ -134,7 +146,8 @@ TEST_F(ScrambleRunTest, CancelStopsAtTheNextPollAndKeepsWhatWasWritten) {
 TEST_F(ScrambleRunTest, CancelInOncePerPageModeLeavesTheOpenPageUntouched) {
     options.saveMode = SaveMode::OncePerPage;
     const std::string a = page("a.htm", R"(<a href="mailto:a@b.c">1</a>)");
-    const std::string b = page("b.htm", R"(<a href="mailto:d@e.f">1</a><a href="mailto:g@h.i">2</a>)");
+    const std::string b =
+        page("b.htm", R"(<a href="mailto:d@e.f">1</a><a href="mailto:g@h.i">2</a>)");
     host.cancelAtPoll = 4; // page a: link, end of page; page b: first link, second link
     run({a, b});
     EXPECT_EQ(readFile(a), "<a href=\"" + dec("mailto:a@b.c") + "\">1</a>");

@@ -10,8 +10,10 @@ namespace {
 TEST(IsAddressChar, FollowsTheCodeTable) {
     const std::u32string yes = U"&,-./09@AZ_az\u00DF\u00E0\u00F7\u00FF\u2192\u4E2D";
     const std::u32string no = U" !\"#$%'()*+:;<=>?[\\]^`{|}~\u007F\u00C0\u00D7\u00DE\u00A0\t\n";
-    for (char32_t c : yes) EXPECT_TRUE(IsAddressChar(c)) << std::hex << unsigned(c);
-    for (char32_t c : no) EXPECT_FALSE(IsAddressChar(c)) << std::hex << unsigned(c);
+    for (char32_t c : yes)
+        EXPECT_TRUE(IsAddressChar(c)) << std::hex << unsigned(c);
+    for (char32_t c : no)
+        EXPECT_FALSE(IsAddressChar(c)) << std::hex << unsigned(c);
     // Windows-1252 characters of codes 128 to 191 are not address characters.
     EXPECT_FALSE(IsAddressChar(U'\u20AC'));
     EXPECT_FALSE(IsAddressChar(U'\u2013'));
@@ -29,27 +31,34 @@ TEST_P(FindAddressesTest, ListsAddressesWithSemicolons) {
     EXPECT_EQ(FindAddressesInText(GetParam().text), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FindAddressesTest,
-    testing::Values(
-        FindCase{"None", "no address here", ""},
-        FindCase{"Sentence", "Write to a@b.c today", "a@b.c;"},
-        FindCase{"Two", "a@b.c and d@e.f", "a@b.c;d@e.f;"},
-        FindCase{"Duplicate", "x@y.z x@y.z", "x@y.z;x@y.z;"},
-        FindCase{"TrailingDotBelongs", "mail a@b.c.", "a@b.c.;"},
-        FindCase{"TwoAtSigns", "a@b@c", "a@b@c;a@b@c;"},
-        FindCase{"AtFirst", "@abc", ""},
-        FindCase{"AtBetweenBlanks", "a @ b", ""},
-        FindCase{"BlankAfterAt", "x@ y", ""},
-        FindCase{"ValueQuoted", R"(<input value="a@b.c">)", ""},
-        FindCase{"ValueSingleQuoted", "<input VALUE='a@b.c'>", ""},
-        FindCase{"ValueUnquoted", "<input value=a@b.c>", "a@b.c;"},
-        FindCase{"AtStartOfText", "a@b.c rest", "a@b.c;"},
-        FindCase{"Umlauts", "m\xC3\xBCller@b\xC3\xBC" "cher.de", "m\xC3\xBCller@b\xC3\xBC" "cher.de;"},
-        FindCase{"CapitalUmlautStops", "\xC3\x9C" "ber@x.de", "ber@x.de;"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FindAddressesTest,
+                         testing::Values(FindCase{"None", "no address here", ""},
+                                         FindCase{"Sentence", "Write to a@b.c today", "a@b.c;"},
+                                         FindCase{"Two", "a@b.c and d@e.f", "a@b.c;d@e.f;"},
+                                         FindCase{"Duplicate", "x@y.z x@y.z", "x@y.z;x@y.z;"},
+                                         FindCase{"TrailingDotBelongs", "mail a@b.c.", "a@b.c.;"},
+                                         FindCase{"TwoAtSigns", "a@b@c", "a@b@c;a@b@c;"},
+                                         FindCase{"AtFirst", "@abc", ""},
+                                         FindCase{"AtBetweenBlanks", "a @ b", ""},
+                                         FindCase{"BlankAfterAt", "x@ y", ""},
+                                         FindCase{"ValueQuoted", R"(<input value="a@b.c">)", ""},
+                                         FindCase{"ValueSingleQuoted", "<input VALUE='a@b.c'>", ""},
+                                         FindCase{"ValueUnquoted", "<input value=a@b.c>", "a@b.c;"},
+                                         FindCase{"AtStartOfText", "a@b.c rest", "a@b.c;"},
+                                         FindCase{"Umlauts",
+                                                  "m\xC3\xBCller@b\xC3\xBC"
+                                                  "cher.de",
+                                                  "m\xC3\xBCller@b\xC3\xBC"
+                                                  "cher.de;"},
+                                         FindCase{"CapitalUmlautStops",
+                                                  "\xC3\x9C"
+                                                  "ber@x.de",
+                                                  "ber@x.de;"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-std::string dec(std::string_view s) { return ScrambleString(s, ScrambleMethod::Decimal); }
+std::string dec(std::string_view s) {
+    return ScrambleString(s, ScrambleMethod::Decimal);
+}
 
 struct PassResult {
     std::string page;
@@ -61,14 +70,15 @@ PassResult runPass(std::string page) {
     PassResult result{std::move(page), {}};
     TextAddressPass pass(result.page, ScrambleMethod::Decimal, random);
     for (std::size_t i = 0; i < pass.addresses().size(); ++i)
-        if (auto record = pass.replaceAddress(i, "p.htm", "/p.htm")) result.records.push_back(*record);
+        if (auto record = pass.replaceAddress(i, "p.htm", "/p.htm"))
+            result.records.push_back(*record);
     return result;
 }
 
 TEST(TextAddressPass, ReplacesAfterEachLeadCharacter) {
     const auto r = runPass("Write to a@b.c <td>c@d.e</td> value=e@f.g mailto:g@h.i");
-    EXPECT_EQ(r.page, "Write to " + dec("a@b.c") + " <td>" + dec("c@d.e") + "</td> value=" +
-                          dec("e@f.g") + " mailto:" + dec("g@h.i"));
+    EXPECT_EQ(r.page, "Write to " + dec("a@b.c") + " <td>" + dec("c@d.e") +
+                          "</td> value=" + dec("e@f.g") + " mailto:" + dec("g@h.i"));
     ASSERT_EQ(r.records.size(), 4u);
     EXPECT_EQ(r.records[0], (ReplacementRecord{RecordKind::ReplacedTextFragment, "p.htm", "/p.htm",
                                                "a@b.c", dec("a@b.c")}));

@@ -1,6 +1,5 @@
 // Scramble and descramble runs through the real window, on copies of the sample site.
 #include "WindowTest.h"
-
 #include "shell/ReportListView.h"
 
 #include <QCheckBox>
@@ -35,9 +34,13 @@ protected:
         window().ui().chkIncludeText->setChecked(true);
         return window();
     }
-    QString qtPath(const char* name) const { return QString::fromStdString((site / name).string()); }
+    QString qtPath(const char* name) const {
+        return QString::fromStdString((site / name).string());
+    }
     std::string page(const char* name) const { return readFile(site / name); }
-    std::string original(const char* name) const { return readFile(fs::path(VEILPOST_EXAMPLES) / name); }
+    std::string original(const char* name) const {
+        return readFile(fs::path(VEILPOST_EXAMPLES) / name);
+    }
 
     ReportListView& rows() { return *window().ui().lvwReplacements; }
     QString cell(int row, int column) { return rows().topLevelItem(row)->text(column); }

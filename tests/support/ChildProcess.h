@@ -36,6 +36,7 @@ private:
 
 // Runs a program to its end.
 ProcessResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& input = {}, const std::vector<std::string>& environment = {});
+                         const std::string& input = {},
+                         const std::vector<std::string>& environment = {});
 
 } // namespace veilpost::testing_support

@@ -20,12 +20,12 @@ public:
 
     std::optional<RunMessage> question;
     bool started = false;
-    std::vector<std::string> files;               // names passed to fileStarted
-    std::vector<std::string> captions;            // frame captions
-    std::vector<std::string> processedLabels;     // every processed-tag label shown
+    std::vector<std::string> files;           // names passed to fileStarted
+    std::vector<std::string> captions;        // frame captions
+    std::vector<std::string> processedLabels; // every processed-tag label shown
     std::vector<ReplacementRecord> records;
     std::vector<RunError> errors;
-    std::vector<std::string> written;             // pages written, in order
+    std::vector<std::string> written; // pages written, in order
     std::optional<RunOutcome> outcome;
     int polls = 0;
     int pumps = 0;
@@ -69,7 +69,8 @@ public:
     }
     std::error_code write(const std::filesystem::path& path, std::string_view bytes) override {
         writes.push_back(path.string());
-        if (unwritable.count(path.string())) return std::make_error_code(std::errc::read_only_file_system);
+        if (unwritable.count(path.string()))
+            return std::make_error_code(std::errc::read_only_file_system);
         pages[path.string()] = std::string(bytes);
         return {};
     }

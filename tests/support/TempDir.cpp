@@ -8,7 +8,8 @@
 namespace veilpost::testing_support {
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "veilpost-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "veilpost-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     m_path = pattern;
 }
