@@ -4,6 +4,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -185,6 +186,8 @@ TEST_F(CliSiteTest, CtrlCStopsAndLeavesPagesWhole) {
 struct UsageCase {
     const char* name;
     std::vector<std::string> args;
+    // Shown in test listings instead of the raw bytes of the case.
+    friend void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CliUsageTest : public testing::TestWithParam<UsageCase> {};

@@ -3,6 +3,7 @@
 #include "codec/Encoder.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace veilpost {
 namespace {
@@ -46,6 +47,8 @@ struct LosslessCase {
     std::string text;
     CharsetReach reach;
     std::string expected;
+    // Shown in test listings instead of the raw bytes of the case.
+    friend void PrintTo(const LosslessCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DecodeReferencesLosslessTest : public testing::TestWithParam<LosslessCase> {};

@@ -1,6 +1,7 @@
 #include "codec/Encoder.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -12,6 +13,8 @@ struct ScrambleCase {
     std::string text;
     ScrambleMethod method;
     std::string expected;
+    // Shown in test listings instead of the raw bytes of the case.
+    friend void PrintTo(const ScrambleCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ScrambleStringTest : public testing::TestWithParam<ScrambleCase> {};
@@ -124,6 +127,8 @@ struct DescrambleCase {
     const char* name;
     std::string text;
     std::string expected;
+    // Shown in test listings instead of the raw bytes of the case.
+    friend void PrintTo(const DescrambleCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DescrambleStringTest : public testing::TestWithParam<DescrambleCase> {};

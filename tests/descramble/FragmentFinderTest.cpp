@@ -1,6 +1,7 @@
 #include "descramble/FragmentFinder.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace veilpost {
 namespace {
@@ -9,6 +10,8 @@ struct FragmentCase {
     const char* name;
     std::string text;
     std::string expected;
+    // Shown in test listings instead of the raw bytes of the case.
+    friend void PrintTo(const FragmentCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FindScrambledFragmentsTest : public testing::TestWithParam<FragmentCase> {};

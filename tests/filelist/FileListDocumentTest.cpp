@@ -43,11 +43,9 @@ struct CountCase {
     std::string text;
     std::size_t itemsPresent;
     std::size_t expected;
+    // Shown in test listings instead of the raw bytes of the case.
+    friend void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
 };
-
-void PrintTo(const CountCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class FileListEntryCountTest : public ::testing::TestWithParam<CountCase> {};
 

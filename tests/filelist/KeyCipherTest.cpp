@@ -1,6 +1,7 @@
 #include "filelist/KeyCipher.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@ struct KeyCase {
     const char* name;
     std::string key;
     bool valid;
+    // Shown in test listings instead of the raw bytes of the case.
+    friend void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 std::string keyWithCharacterAt(std::size_t position, char c) {

@@ -278,11 +278,9 @@ struct ReadCase {
     std::string section;
     std::string item;
     std::string expected;
+    // Shown in test listings instead of the raw bytes of the case.
+    friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 };
-
-void PrintTo(const ReadCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class ReadValueTest : public ::testing::TestWithParam<ReadCase> {
 protected:
@@ -333,11 +331,9 @@ struct LayoutCase {
     std::optional<std::string> start; // file text before loading; none: a new file
     std::vector<Write> writes;
     std::string expected;
+    // Shown in test listings instead of the raw bytes of the case.
+    friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 };
-
-void PrintTo(const LayoutCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class WriteValueLayoutTest : public ::testing::TestWithParam<LayoutCase> {
 protected:
@@ -414,11 +410,9 @@ struct BadFileCase {
     bool encryption;
     int code;           // 0: any parser error
     std::string reason; // empty: any reason
+    // Shown in test listings instead of the raw bytes of the case.
+    friend void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
 };
-
-void PrintTo(const BadFileCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class BadFileTest : public ::testing::TestWithParam<BadFileCase> {
 protected:

@@ -1,6 +1,7 @@
 #include "scramble/AnchorScanner.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace veilpost {
 namespace {
@@ -11,6 +12,8 @@ struct ScanCase {
     const char* name;
     std::string page;
     Targets expected;
+    // Shown in test listings instead of the raw bytes of the case.
+    friend void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FindAnchorTagsTest : public testing::TestWithParam<ScanCase> {};

@@ -3,6 +3,7 @@
 #include "codec/Encoder.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace veilpost {
 namespace {
@@ -51,6 +52,8 @@ struct DecisionCase {
     TagFilter filter;
     bool treated;
     std::uint64_t replaced, already, other;
+    // Shown in test listings instead of the raw bytes of the case.
+    friend void PrintTo(const DecisionCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DecisionTableTest : public testing::TestWithParam<DecisionCase> {};

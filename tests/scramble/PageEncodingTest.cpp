@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +22,8 @@ struct RoundTripCase {
     std::string bytes;
     PageEncoding::Charset charset;
     CharsetReach reach;
+    // Shown in test listings instead of the raw bytes of the case.
+    friend void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PageRoundTripTest : public testing::TestWithParam<RoundTripCase> {};

@@ -3,6 +3,7 @@
 #include "codec/Encoder.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace veilpost {
 namespace {
@@ -23,6 +24,8 @@ struct FindCase {
     const char* name;
     std::string text;
     std::string expected;
+    // Shown in test listings instead of the raw bytes of the case.
+    friend void PrintTo(const FindCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FindAddressesTest : public testing::TestWithParam<FindCase> {};
