@@ -1,6 +1,6 @@
 // Cost of treating whole pages: the link rewrite over many links, the text pass, the scanner.
 #include "descramble/FragmentFinder.h"
-#include "scramble/AnchorScanner.h"
+#include "html/AnchorScanner.h"
 #include "scramble/LinkRewrite.h"
 #include "scramble/TextAddressPass.h"
 

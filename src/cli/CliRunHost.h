@@ -1,7 +1,7 @@
 #pragma once
 
-#include "resources/StringTable.h"
-#include "scramble/RunHost.h"
+#include "strings/StringTable.h"
+#include "run/RunHost.h"
 
 #include <atomic>
 #include <iosfwd>

@@ -1,6 +1,6 @@
 #include "cli/PageCollector.h"
 
-#include "filelist/WebPageFile.h"
+#include "page/WebPageFile.h"
 
 #include <algorithm>
 #include <filesystem>

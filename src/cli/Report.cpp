@@ -1,6 +1,6 @@
 #include "cli/Report.h"
 
-#include "resources/StringTable.h"
+#include "strings/StringTable.h"
 
 #include <cstdio>
 #include <ostream>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/CliRunHost.h"
-#include "scramble/RunHost.h"
+#include "run/RunHost.h"
 
 #include <iosfwd>
 #include <string_view>

@@ -3,7 +3,7 @@
 #include "cli/CliRunHost.h"
 #include "cli/Command.h"
 #include "cli/Report.h"
-#include "scramble/BatchedPageFiles.h"
+#include "page/BatchedPageFiles.h"
 
 #include <CLI/CLI.hpp>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "descramble/Descrambler.h"
 #include "descramble/FragmentFinder.h"
-#include "scramble/AnchorScanner.h"
+#include "html/AnchorScanner.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "resources/StringTable.h"
-#include "scramble/RunHost.h"
-#include "scramble/RunSession.h"
+#include "strings/StringTable.h"
+#include "run/RunHost.h"
+#include "run/RunSession.h"
 
 #include <string>
 #include <vector>

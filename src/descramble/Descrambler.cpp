@@ -1,8 +1,8 @@
 #include "descramble/Descrambler.h"
 
-#include "codec/TextSearch.h"
+#include "search/TextSearch.h"
 #include "scramble/LinkRewrite.h"
-#include "scramble/RawTextRanges.h"
+#include "html/RawTextRanges.h"
 
 namespace veilpost {
 

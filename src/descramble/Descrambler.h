@@ -1,8 +1,8 @@
 #pragma once
 
 #include "codec/CharacterReferences.h"
-#include "scramble/ReplacementRecord.h"
-#include "scramble/RunStatistics.h"
+#include "run/ReplacementRecord.h"
+#include "run/RunStatistics.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "descramble/FragmentFinder.h"
 
-#include "codec/TextSearch.h"
+#include "search/TextSearch.h"
 
 #include <unordered_set>
 

@@ -1,7 +1,7 @@
 #include "filelist/XMLConfiguration.h"
 
 #include "codec/Windows1252.h"
-#include "scramble/AtomicWrite.h"
+#include "page/AtomicWrite.h"
 
 #include <cerrno>
 #include <exception>

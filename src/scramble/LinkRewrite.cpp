@@ -2,8 +2,8 @@
 
 #include "codec/CaseFold.h"
 #include "codec/CharacterReferences.h"
-#include "codec/TextSearch.h"
-#include "scramble/RawTextRanges.h"
+#include "search/TextSearch.h"
+#include "html/RawTextRanges.h"
 
 namespace veilpost {
 

@@ -2,8 +2,8 @@
 
 #include "codec/ScrambleMethod.h"
 #include "codec/ScrambleRandom.h"
-#include "scramble/ReplacementRecord.h"
-#include "scramble/RunStatistics.h"
+#include "run/ReplacementRecord.h"
+#include "run/RunStatistics.h"
 
 #include <functional>
 #include <string>

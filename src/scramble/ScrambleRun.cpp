@@ -1,6 +1,6 @@
 #include "scramble/ScrambleRun.h"
 
-#include "scramble/AnchorScanner.h"
+#include "html/AnchorScanner.h"
 #include "scramble/TextAddressPass.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "codec/ScrambleRandom.h"
-#include "resources/StringTable.h"
+#include "strings/StringTable.h"
 #include "scramble/LinkRewrite.h"
-#include "scramble/RunHost.h"
-#include "scramble/RunSession.h"
+#include "run/RunHost.h"
+#include "run/RunSession.h"
 
 #include <cstdint>
 #include <optional>

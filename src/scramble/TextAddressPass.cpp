@@ -2,10 +2,10 @@
 
 #include "codec/CaseFold.h"
 #include "codec/Encoder.h"
-#include "codec/TextSearch.h"
+#include "search/TextSearch.h"
 #include "codec/Utf8.h"
 #include "codec/Windows1252.h"
-#include "scramble/RawTextRanges.h"
+#include "html/RawTextRanges.h"
 
 namespace veilpost {
 

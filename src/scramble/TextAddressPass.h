@@ -2,7 +2,7 @@
 
 #include "codec/ScrambleMethod.h"
 #include "codec/ScrambleRandom.h"
-#include "scramble/ReplacementRecord.h"
+#include "run/ReplacementRecord.h"
 
 #include <optional>
 #include <set>

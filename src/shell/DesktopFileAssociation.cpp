@@ -1,6 +1,6 @@
 #include "shell/DesktopFileAssociation.h"
 
-#include "resources/StringTable.h"
+#include "strings/StringTable.h"
 #include "shell/QtText.h"
 
 #include <QDir>

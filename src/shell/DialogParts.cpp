@@ -1,6 +1,6 @@
 #include "shell/DialogParts.h"
 
-#include "resources/StringTable.h"
+#include "strings/StringTable.h"
 #include "shell/QtText.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "shell/FileListController.h"
 
-#include "filelist/WebPageFile.h"
+#include "page/WebPageFile.h"
 #include "shell/BusyState.h"
 #include "shell/Captions.h"
 #include "shell/ErrorBox.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "resources/StringTable.h"
+#include "strings/StringTable.h"
 #include "shell/UrlOpener.h"
 
 #include <QDialog>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "codec/ScrambleRandom.h"
-#include "resources/StringTable.h"
+#include "strings/StringTable.h"
 #include "shell/SingleStringDialog.h"
 
 #include <array>

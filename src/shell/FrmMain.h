@@ -1,6 +1,6 @@
 #pragma once
 
-#include "resources/StringTable.h"
+#include "strings/StringTable.h"
 #include "scramble/LinkRewrite.h"
 #include "shell/BusyState.h"
 #include "shell/FileListController.h"

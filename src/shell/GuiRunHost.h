@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scramble/RunHost.h"
+#include "run/RunHost.h"
 #include "shell/EscapeLatch.h"
 
 namespace veilpost {

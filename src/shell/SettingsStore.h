@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/SettingsKeys.h"
+#include "settings/SettingsKeys.h"
 
 #include <QString>
 #include <memory>

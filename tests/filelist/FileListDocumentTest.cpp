@@ -1,7 +1,7 @@
 #include "filelist/FileListDocument.h"
 
 #include "Version.h"
-#include "filelist/FileSizeLimit.h"
+#include "support/FileSizeLimit.h"
 #include "filelist/KeyCipher.h"
 #include "filelist/XMLConfiguration.h"
 #include "support/TempDir.h"

@@ -1,6 +1,6 @@
 #include "filelist/XMLConfiguration.h"
 
-#include "filelist/FileSizeLimit.h"
+#include "support/FileSizeLimit.h"
 #include "filelist/KeyCipher.h"
 #include "support/TempDir.h"
 

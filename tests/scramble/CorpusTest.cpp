@@ -1,11 +1,11 @@
 // Real pages from public sites: scrambling must leave what a browser shows unchanged.
 #include "codec/CaseFold.h"
-#include "codec/TextSearch.h"
+#include "search/TextSearch.h"
 #include "codec/Utf8.h"
 #include "codec/Windows1252.h"
-#include "scramble/AnchorScanner.h"
+#include "html/AnchorScanner.h"
 #include "scramble/LinkRewrite.h"
-#include "scramble/PageEncoding.h"
+#include "page/PageEncoding.h"
 #include "scramble/TextAddressPass.h"
 #include "support/TempDir.h"
 

@@ -1,6 +1,6 @@
 #include "WindowTest.h"
 #include "filelist/FileListDocument.h"
-#include "filelist/FileSizeLimit.h"
+#include "support/FileSizeLimit.h"
 #include "filelist/KeyCipher.h"
 #include "filelist/XMLConfigurationError.h"
 #include "shell/FileListDialogs.h"

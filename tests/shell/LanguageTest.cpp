@@ -1,7 +1,7 @@
 #include "shell/Language.h"
 
 #include "QtPrinters.h"
-#include "resources/StringTable.h"
+#include "strings/StringTable.h"
 #include "shell/QtText.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 
 #include "QtPrinters.h"
 #include "ScriptedPrompter.h"
-#include "resources/StringTable.h"
+#include "strings/StringTable.h"
 #include "shell/FileAssociation.h"
 #include "shell/FrmMain.h"
-#include "shell/SettingsKeys.h"
+#include "settings/SettingsKeys.h"
 #include "support/TempDir.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scramble/DocumentBuffer.h"
-#include "scramble/RunHost.h"
+#include "page/DocumentBuffer.h"
+#include "run/RunHost.h"
 
 #include <map>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "scramble/AnchorScanner.h"
+#include "html/AnchorScanner.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "resources/StringTable.h"
-#include "scramble/DocumentBuffer.h"
-#include "scramble/RunHost.h"
+#include "strings/StringTable.h"
+#include "page/DocumentBuffer.h"
+#include "run/RunHost.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "scramble/AnchorScanner.h"
+#include "html/AnchorScanner.h"
 
-#include "codec/TextSearch.h"
+#include "search/TextSearch.h"
 
 namespace veilpost {
 

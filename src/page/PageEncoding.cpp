@@ -1,7 +1,7 @@
-#include "scramble/PageEncoding.h"
+#include "page/PageEncoding.h"
 
 #include "codec/CaseFold.h"
-#include "codec/TextSearch.h"
+#include "search/TextSearch.h"
 #include "codec/Utf8.h"
 #include "codec/Windows1252.h"
 

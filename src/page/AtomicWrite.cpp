@@ -1,4 +1,4 @@
-#include "scramble/AtomicWrite.h"
+#include "page/AtomicWrite.h"
 
 #include <cerrno>
 #include <fcntl.h>

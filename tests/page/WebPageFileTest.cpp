@@ -1,4 +1,4 @@
-#include "filelist/WebPageFile.h"
+#include "page/WebPageFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scramble/AtomicWrite.h"
-#include "scramble/DocumentBuffer.h"
+#include "page/AtomicWrite.h"
+#include "page/DocumentBuffer.h"
 
 #include <filesystem>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "codec/TextSearch.h"
+#include "search/TextSearch.h"
 
 #include <cstddef>
 #include <string_view>

@@ -1,7 +1,7 @@
-#include "scramble/DocumentBuffer.h"
+#include "page/DocumentBuffer.h"
 
-#include "resources/StringTable.h"
-#include "scramble/AtomicWrite.h"
+#include "strings/StringTable.h"
+#include "page/AtomicWrite.h"
 
 namespace veilpost {
 

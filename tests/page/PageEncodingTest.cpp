@@ -1,6 +1,6 @@
-#include "scramble/PageEncoding.h"
+#include "page/PageEncoding.h"
 
-#include "scramble/DocumentBuffer.h"
+#include "page/DocumentBuffer.h"
 #include "support/TempDir.h"
 
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "scramble/RawTextRanges.h"
+#include "html/RawTextRanges.h"
 
 #include "codec/CaseFold.h"
 

@@ -1,4 +1,4 @@
-#include "resources/StringTable.h"
+#include "strings/StringTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "scramble/BatchedPageFiles.h"
+#include "page/BatchedPageFiles.h"
 
 #include "support/TempDir.h"
 

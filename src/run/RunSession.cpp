@@ -1,4 +1,4 @@
-#include "scramble/RunSession.h"
+#include "run/RunSession.h"
 
 namespace veilpost {
 

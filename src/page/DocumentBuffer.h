@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scramble/PageEncoding.h"
+#include "page/PageEncoding.h"
 
 #include <filesystem>
 #include <string>

@@ -1,4 +1,4 @@
-#include "codec/TextSearch.h"
+#include "search/TextSearch.h"
 
 #include "codec/CaseFold.h"
 #include "codec/Utf8.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scramble/ReplacementRecord.h"
-#include "scramble/RunStatistics.h"
+#include "run/ReplacementRecord.h"
+#include "run/RunStatistics.h"
 
 #include <cstddef>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "scramble/ReplacementRecord.h"
+#include "run/ReplacementRecord.h"
 
 namespace veilpost {
 
