@@ -1,8 +1,8 @@
 #include "descramble/Descrambler.h"
 
-#include "search/TextSearch.h"
-#include "scramble/LinkRewrite.h"
+#include "html/HrefRewrite.h"
 #include "html/RawTextRanges.h"
+#include "search/TextSearch.h"
 
 namespace veilpost {
 

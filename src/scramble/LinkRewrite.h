@@ -5,7 +5,6 @@
 #include "run/ReplacementRecord.h"
 #include "run/RunStatistics.h"
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,10 +50,5 @@ bool ProcessLinkTarget(std::string& pageText, std::string_view fileName, std::st
                        std::string_view target, const LinkRewriteOptions& options,
                        ScrambleRandom& random, std::vector<ReplacementRecord>& records,
                        RunStatistics& statistics);
-
-// Rewrites every href="target" and unquoted href=target of the page (any letter case) into
-// href= and transform(the target as it stands there). Returns the number of rewrites.
-std::size_t rewriteHrefValues(std::string& pageText, std::string_view target,
-                              const std::function<std::string(std::string_view)>& transform);
 
 } // namespace veilpost

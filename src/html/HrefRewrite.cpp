@@ -1,0 +1,81 @@
+#include "html/HrefRewrite.h"
+
+#include "codec/CaseFold.h"
+#include "search/TextSearch.h"
+
+namespace veilpost {
+
+namespace {
+
+bool isHtmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// A value that can stand unquoted in an attribute: no blanks, quotes or angle brackets.
+bool isUnquotedValue(std::string_view value) {
+    if (value.empty()) return false;
+    for (char c : value)
+        if (isHtmlSpace(c) || c == '"' || c == '\'' || c == '<' || c == '>' || c == '`')
+            return false;
+    return true;
+}
+
+std::string_view withoutTrailingBlanks(std::string_view text) {
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+} // namespace
+
+std::size_t rewriteHrefValues(std::string& pageText, std::string_view target,
+                              const std::function<std::string(std::string_view)>& transform) {
+    // One pass over the occurrences of the target (without the blank the scanner may keep after
+    // an unquoted one); each counts when it stands as href="target" or as an unquoted
+    // href=target ended by a blank or ">". "href=" is written in lower case either way.
+    constexpr std::string_view kHref = "href=";
+    const std::string_view bare = withoutTrailingBlanks(target);
+    const std::string_view tail = target.substr(bare.size());
+    const bool unquotedPossible = isUnquotedValue(bare);
+    if (bare.empty()) return 0;
+    const CaseInsensitivePattern pattern{std::string(bare)};
+    const std::string& text = pageText;
+    PatternScanner scanner(pattern, text);
+    std::string out;
+    std::size_t copied = 0, count = 0, from = 0;
+    while (auto match = scanner.next(from)) {
+        const std::size_t p = match->pos, end = p + match->length;
+        const auto hrefBefore = [&](std::size_t length) {
+            return p >= length && p - length >= copied &&
+                   equalsIgnoreCase(std::string_view(text).substr(p - length, kHref.size()), kHref);
+        };
+        std::size_t replaceFrom = 0, replaceTo = 0;
+        std::string replacement;
+        if (hrefBefore(6) && text[p - 1] == '"' && text.compare(end, tail.size(), tail) == 0 &&
+            end + tail.size() < text.size() && text[end + tail.size()] == '"') {
+            replaceFrom = p - 6;
+            replaceTo = end + tail.size() + 1;
+            replacement =
+                "href=\"" + transform(std::string_view(text).substr(p, replaceTo - 1 - p)) + '"';
+        } else if (unquotedPossible && hrefBefore(5) &&
+                   (end == text.size() || isHtmlSpace(text[end]) || text[end] == '>')) {
+            replaceFrom = p - 5;
+            replaceTo = end;
+            replacement = std::string(kHref) + transform(std::string_view(text).substr(p, end - p));
+        } else {
+            from = p + 1;
+            continue;
+        }
+        if (count == 0) out.reserve(text.size() + text.size() / 2);
+        out.append(text, copied, replaceFrom - copied);
+        out += replacement;
+        copied = from = replaceTo;
+        ++count;
+    }
+    if (count == 0) return 0;
+    out.append(text, copied, std::string::npos);
+    pageText = std::move(out);
+    return count;
+}
+
+} // namespace veilpost
