@@ -2,6 +2,7 @@
 
 #include "codec/Windows1252.h"
 #include "page/AtomicWrite.h"
+#include "page/PosixFile.h"
 
 #include <cerrno>
 #include <exception>

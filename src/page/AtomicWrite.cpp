@@ -1,5 +1,7 @@
 #include "page/AtomicWrite.h"
 
+#include "page/PosixFile.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
@@ -9,22 +11,6 @@
 namespace veilpost {
 
 namespace {
-
-std::error_code lastError() {
-    return {errno, std::generic_category()};
-}
-
-std::error_code writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return lastError();
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return {};
-}
 
 std::error_code writeInPlace(const std::filesystem::path& path, std::string_view bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -100,35 +86,6 @@ std::error_code writeFileAtomically(const std::filesystem::path& path, std::stri
     if (const std::error_code error = stageReplacement(path, bytes, fallback, true, staged))
         return error;
     return commitStaged(staged);
-}
-
-std::error_code readWholeFile(const std::filesystem::path& path, std::string& bytes) {
-    bytes.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return lastError();
-    struct stat info {};
-    if (::fstat(fd, &info) == 0) {
-        if (S_ISDIR(info.st_mode)) {
-            ::close(fd);
-            return std::make_error_code(std::errc::is_a_directory);
-        }
-        if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
-    }
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            const std::error_code error = lastError();
-            ::close(fd);
-            bytes.clear();
-            return error;
-        }
-        if (got == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return {};
 }
 
 } // namespace veilpost

@@ -35,7 +35,4 @@ struct StagedFile {
 // The second half: renames the temporary file over the target (removing it on failure).
 [[nodiscard]] std::error_code commitStaged(const StagedFile& staged);
 
-// Reads a whole file.
-[[nodiscard]] std::error_code readWholeFile(const std::filesystem::path& path, std::string& bytes);
-
 } // namespace veilpost

@@ -1,25 +1,13 @@
 #include "page/BatchedPageFiles.h"
 
+#include "page/PosixFile.h"
+
 #include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace veilpost {
-
-namespace {
-
-// Flushes the file system that holds `folder` (all of its dirty data in one commit).
-std::error_code syncFileSystemOf(const std::filesystem::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return {errno, std::generic_category()};
-    std::error_code error;
-    if (::syncfs(fd) != 0) error = {errno, std::generic_category()};
-    ::close(fd);
-    return error;
-}
-
-} // namespace
 
 BatchedPageFiles::~BatchedPageFiles() {
     flush();

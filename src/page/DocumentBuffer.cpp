@@ -1,7 +1,8 @@
 #include "page/DocumentBuffer.h"
 
-#include "strings/StringTable.h"
 #include "page/AtomicWrite.h"
+#include "page/PosixFile.h"
+#include "strings/StringTable.h"
 
 namespace veilpost {
 
