@@ -1,4 +1,5 @@
 #include "support/ChildProcess.h"
+#include "support/NamedCase.h"
 #include "support/TempDir.h"
 
 #include <csignal>
@@ -183,11 +184,8 @@ TEST_F(CliSiteTest, CtrlCStopsAndLeavesPagesWhole) {
     EXPECT_EQ(page("kontakt.htm"), readFile(fs::path(VEILPOST_EXAMPLES) / "kontakt.htm"));
 }
 
-struct UsageCase {
-    const char* name;
+struct UsageCase : testing_support::NamedCase<UsageCase> {
     std::vector<std::string> args;
-    // Shown in test listings instead of the raw bytes of the case.
-    friend void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CliUsageTest : public testing::TestWithParam<UsageCase> {};
@@ -206,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"BadTargets", {"check", "--targets", "ftp", "x.htm"}},
                     UsageCase{"BadSeed", {"scramble", "--seed", "abc", "x.htm"}},
                     UsageCase{"NoPath", {"scramble"}}, UsageCase{"NoListAction", {"list"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::caseName);
 
 TEST(CliCodec, EncodesAndDecodesArgumentsAndStandardInput) {
     ProcessResult r = cli({"encode", "--method", "decimal", "mailto:ab"});

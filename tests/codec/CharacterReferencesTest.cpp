@@ -1,6 +1,7 @@
 #include "codec/CharacterReferences.h"
 
 #include "codec/Encoder.h"
+#include "support/NamedCase.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -42,13 +43,10 @@ TEST(ScrambleKeepingReferences, BrowserReadsTheSameText) {
     EXPECT_EQ(DecodeReferencesLossless(scrambled, CharsetReach::Unicode), link);
 }
 
-struct LosslessCase {
-    const char* name;
+struct LosslessCase : testing_support::NamedCase<LosslessCase> {
     std::string text;
     CharsetReach reach;
     std::string expected;
-    // Shown in test listings instead of the raw bytes of the case.
-    friend void PrintTo(const LosslessCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DecodeReferencesLosslessTest : public testing::TestWithParam<LosslessCase> {};
@@ -81,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         LosslessCase{"TooLargeStays", "&#99999999999;", U, "&#99999999999;"},
         LosslessCase{"NoNewReferenceAfterAmpersand", "&&#35;65;", U, "&&#35;65;"},
         LosslessCase{"NoNewEntityAfterAmpersand", "&&#97;mp;", U, "&&#97;mp;"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::caseName);
 
 } // namespace
 } // namespace veilpost

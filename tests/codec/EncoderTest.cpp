@@ -1,5 +1,7 @@
 #include "codec/Encoder.h"
 
+#include "support/NamedCase.h"
+
 #include <gtest/gtest.h>
 #include <ostream>
 #include <random>
@@ -8,13 +10,10 @@
 namespace veilpost {
 namespace {
 
-struct ScrambleCase {
-    const char* name;
+struct ScrambleCase : testing_support::NamedCase<ScrambleCase> {
     std::string text;
     ScrambleMethod method;
     std::string expected;
-    // Shown in test listings instead of the raw bytes of the case.
-    friend void PrintTo(const ScrambleCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ScrambleStringTest : public testing::TestWithParam<ScrambleCase> {};
@@ -48,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScrambleCase{"EmojiHex", "\xF0\x9F\x98\x80", ScrambleMethod::Hexadecimal, "&#x1F600;"},
         ScrambleCase{"ReferenceTextIsScrambledToo", "&amp;", ScrambleMethod::Decimal,
                      "&#38;&#97;&#109;&#112;&#59;"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::caseName);
 
 TEST(ScrambleString, MixedChoosesEachCharacterOnItsOwn) {
     // Seeding once (not before every character) makes both forms appear in one string.
@@ -104,7 +103,8 @@ TEST(ScrambleMethodFromNumber, AnythingButOneOrTwoIsMixed) {
 
 TEST(ScrambleString, TakesLongTexts) {
     const std::string text(100000, 'z');
-    const std::string result = ScrambleString(text, ScrambleMethod::Decimal);
+    ScrambleRandom random(1);
+    const std::string result = ScrambleString(text, ScrambleMethod::Decimal, random);
     EXPECT_EQ(result.size(), text.size() * 6); // "&#122;"
     EXPECT_EQ(DescrambleString(result), text);
 }
@@ -123,12 +123,9 @@ TEST(ScrambleString, RoundTripsEveryCodePageCharacterByEveryMethod) {
     }
 }
 
-struct DescrambleCase {
-    const char* name;
+struct DescrambleCase : testing_support::NamedCase<DescrambleCase> {
     std::string text;
     std::string expected;
-    // Shown in test listings instead of the raw bytes of the case.
-    friend void PrintTo(const DescrambleCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DescrambleStringTest : public testing::TestWithParam<DescrambleCase> {};
@@ -164,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         DescrambleCase{"HugeNumber", "&#99999999999999999999;&#97;", "a"},
         DescrambleCase{"Letters", "&#abc;", ""}, DescrambleCase{"OnlySemicolons", ";;;", ""},
         DescrambleCase{"NestedMarker", "&&##65;", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::caseName);
 
 TEST(EncodeChar, GivesInnerPartOfReference) {
     ScrambleRandom random(1);

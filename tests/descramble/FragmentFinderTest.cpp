@@ -1,17 +1,16 @@
 #include "descramble/FragmentFinder.h"
 
+#include "support/NamedCase.h"
+
 #include <gtest/gtest.h>
 #include <ostream>
 
 namespace veilpost {
 namespace {
 
-struct FragmentCase {
-    const char* name;
+struct FragmentCase : testing_support::NamedCase<FragmentCase> {
     std::string text;
     std::string expected;
-    // Shown in test listings instead of the raw bytes of the case.
-    friend void PrintTo(const FragmentCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FindScrambledFragmentsTest : public testing::TestWithParam<FragmentCase> {};
@@ -38,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "&#x6D;&#x61;%!-&#x6d;&#x61;%!-"},
                     FragmentCase{"ToEndOfText", "<p>&#97;&#98;", "&#97;&#98;%!-"},
                     FragmentCase{"StartsAtText", "&#97;", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::caseName);
 
 TEST(FindScrambledFragments, ReportsCountForEachNewFragment) {
     std::vector<std::size_t> counts;
@@ -47,7 +46,7 @@ TEST(FindScrambledFragments, ReportsCountForEachNewFragment) {
     EXPECT_EQ(counts, (std::vector<std::size_t>{1, 2}));
 }
 
-TEST(FindScrambledFragments, LongRunStaysLinear) {
+TEST(FindScrambledFragments, TakesAVeryLongRunAsOneFragment) {
     std::string text = "<p>";
     for (int i = 0; i < 200000; ++i)
         text += "&#97;";

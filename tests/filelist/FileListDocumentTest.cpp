@@ -1,9 +1,10 @@
 #include "filelist/FileListDocument.h"
 
 #include "Version.h"
-#include "support/FileSizeLimit.h"
 #include "filelist/KeyCipher.h"
 #include "filelist/XMLConfiguration.h"
+#include "support/FileSizeLimit.h"
+#include "support/NamedCase.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
@@ -38,13 +39,10 @@ TEST(FileListVersion, HasNoDotBetweenMinorAndRevision) {
         EXPECT_EQ(fileListVersionText(c.major, c.minor, c.revision), c.expected) << c.expected;
 }
 
-struct CountCase {
-    const char* name;
+struct CountCase : testing_support::NamedCase<CountCase> {
     std::string text;
     std::size_t itemsPresent;
     std::size_t expected;
-    // Shown in test listings instead of the raw bytes of the case.
-    friend void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FileListEntryCountTest : public ::testing::TestWithParam<CountCase> {};
@@ -73,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"ManyDigits", std::string(400, '9'), 1, kOneItemBound},
         CountCase{"TinyExponent", "1e-400", 1, 0},
         CountCase{"TinyFraction", "0." + std::string(400, '0') + "7", 1, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::caseName);
 
 class FileListDocumentTest : public ::testing::Test {
 protected:

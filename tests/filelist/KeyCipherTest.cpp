@@ -1,5 +1,7 @@
 #include "filelist/KeyCipher.h"
 
+#include "support/NamedCase.h"
+
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -8,12 +10,9 @@
 namespace veilpost {
 namespace {
 
-struct KeyCase {
-    const char* name;
+struct KeyCase : testing_support::NamedCase<KeyCase> {
     std::string key;
     bool valid;
-    // Shown in test listings instead of the raw bytes of the case.
-    friend void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 std::string keyWithCharacterAt(std::size_t position, char c) {

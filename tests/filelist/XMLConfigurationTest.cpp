@@ -1,7 +1,8 @@
 #include "filelist/XMLConfiguration.h"
 
-#include "support/FileSizeLimit.h"
 #include "filelist/KeyCipher.h"
+#include "support/FileSizeLimit.h"
+#include "support/NamedCase.h"
 #include "support/TempDir.h"
 
 #include <cerrno>
@@ -273,13 +274,10 @@ TEST_F(XMLConfigurationTest, SavingThroughASymbolicLinkReplacesTheFileItPointsTo
 }
 
 // Lookups compare names exactly and take the first match in document order.
-struct ReadCase {
-    const char* name;
+struct ReadCase : testing_support::NamedCase<ReadCase> {
     std::string section;
     std::string item;
     std::string expected;
-    // Shown in test listings instead of the raw bytes of the case.
-    friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ReadValueTest : public ::testing::TestWithParam<ReadCase> {
@@ -317,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"EmptyNameNeedsTheAttribute", "B", "", ""},
         ReadCase{"QueryLikeItem", "A", "x\"] | //item[@name=\"y", ""},
         ReadCase{"QueryLikeSection", "B\"] | //section[@name=\"A", "x", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::caseName);
 
 // The whitespace text nodes that WriteValue adds, on a new document and on a loaded one.
 struct Write {
@@ -326,13 +324,10 @@ struct Write {
     std::string value;
 };
 
-struct LayoutCase {
-    const char* name;
+struct LayoutCase : testing_support::NamedCase<LayoutCase> {
     std::optional<std::string> start; // file text before loading; none: a new file
     std::vector<Write> writes;
     std::string expected;
-    // Shown in test listings instead of the raw bytes of the case.
-    friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class WriteValueLayoutTest : public ::testing::TestWithParam<LayoutCase> {
@@ -400,18 +395,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "\t\t<item name=\"q&quot;a'b\" value=\"&lt;&amp;>&quot;'&#09;\"/>\r\n"
                    "\t</section>\r\n"
                    "</configuration>\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::caseName);
 
 // Text that does not parse raises 3010 with the parser's code and reason at the end, and the
 // store keeps nothing of what the parser read before the error.
-struct BadFileCase {
-    const char* name;
+struct BadFileCase : testing_support::NamedCase<BadFileCase> {
     std::string bytes;
     bool encryption;
     int code;           // 0: any parser error
     std::string reason; // empty: any reason
-    // Shown in test listings instead of the raw bytes of the case.
-    friend void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BadFileTest : public ::testing::TestWithParam<BadFileCase> {
@@ -461,7 +453,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFileCase{"PlainXmlReadWithEncryption", kTwoSections, true, 0, ""},
                       BadFileCase{"EncipheredFileReadWithoutEncryption",
                                   applyKeyCipher(kTwoSections, kBuiltInCipherKey), false, 0, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::caseName);
 
 } // namespace
 } // namespace veilpost

@@ -1,5 +1,7 @@
 #include "html/AnchorScanner.h"
 
+#include "support/NamedCase.h"
+
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -8,12 +10,9 @@ namespace {
 
 using Targets = std::vector<std::string>;
 
-struct ScanCase {
-    const char* name;
+struct ScanCase : testing_support::NamedCase<ScanCase> {
     std::string page;
     Targets expected;
-    // Shown in test listings instead of the raw bytes of the case.
-    friend void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FindAnchorTagsTest : public testing::TestWithParam<ScanCase> {};
@@ -52,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "cher.de\">",
                              {"http://b\xC3\xBC"
                               "cher.de"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::caseName);
 
 TEST(FindAnchorTags, CountsEveryQualifyingAnchor) {
     std::string page;

@@ -1,6 +1,8 @@
 #include "scramble/LinkRewrite.h"
 
 #include "codec/Encoder.h"
+#include "support/DecimalReferences.h"
+#include "support/NamedCase.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -26,9 +28,7 @@ Outcome process(std::string page, std::string_view target, TagFilter filter,
     return out;
 }
 
-std::string dec(std::string_view s) {
-    return ScrambleString(s, ScrambleMethod::Decimal);
-}
+using testing_support::dec;
 
 TEST(ProcessLinkTarget, RewritesMailtoUnderEmailFilter) {
     const auto out = process(R"(<a href="mailto:ab">Mail</a>)", "mailto:ab", TagFilter::Email);
@@ -46,14 +46,11 @@ TEST(ProcessLinkTarget, BothFilterShowsTheWholeTarget) {
     EXPECT_EQ(out.records.at(0).newTag, dec("mailto:ab"));
 }
 
-struct DecisionCase {
-    const char* name;
+struct DecisionCase : testing_support::NamedCase<DecisionCase> {
     std::string target;
     TagFilter filter;
     bool treated;
     std::uint64_t replaced, already, other;
-    // Shown in test listings instead of the raw bytes of the case.
-    friend void PrintTo(const DecisionCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DecisionTableTest : public testing::TestWithParam<DecisionCase> {};
@@ -83,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DecisionCase{"SingleQuotedIsOther", "'mailto:a'", TagFilter::Email, false, 0, 0,
                                  1},
                     DecisionCase{"NoFilterNoCount", "mailto:a", TagFilter::None, false, 0, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::caseName);
 
 TEST(ProcessLinkTarget, HttpsCanBeTreatedLikeHttp) {
     const auto out = process(R"(<a href="https://x">)", "https://x", TagFilter::Urls, false, true);

@@ -1,6 +1,7 @@
 #include "scramble/ScrambleRun.h"
 
 #include "codec/Encoder.h"
+#include "support/DecimalReferences.h"
 #include "support/ScriptedHost.h"
 #include "support/TempDir.h"
 
@@ -14,9 +15,7 @@ using testing_support::ScriptedHost;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
-std::string dec(std::string_view s) {
-    return ScrambleString(s, ScrambleMethod::Decimal);
-}
+using testing_support::dec;
 
 const StringTable kEnglish(Language::English);
 

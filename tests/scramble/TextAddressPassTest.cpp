@@ -1,6 +1,8 @@
 #include "scramble/TextAddressPass.h"
 
 #include "codec/Encoder.h"
+#include "support/DecimalReferences.h"
+#include "support/NamedCase.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -20,12 +22,9 @@ TEST(IsAddressChar, FollowsTheCodeTable) {
     EXPECT_FALSE(IsAddressChar(U'\u2013'));
 }
 
-struct FindCase {
-    const char* name;
+struct FindCase : testing_support::NamedCase<FindCase> {
     std::string text;
     std::string expected;
-    // Shown in test listings instead of the raw bytes of the case.
-    friend void PrintTo(const FindCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FindAddressesTest : public testing::TestWithParam<FindCase> {};
@@ -57,11 +56,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, FindAddressesTest,
                                                   "\xC3\x9C"
                                                   "ber@x.de",
                                                   "ber@x.de;"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing_support::caseName);
 
-std::string dec(std::string_view s) {
-    return ScrambleString(s, ScrambleMethod::Decimal);
-}
+using testing_support::dec;
 
 struct PassResult {
     std::string page;
