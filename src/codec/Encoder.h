@@ -24,8 +24,6 @@ namespace veilpost {
 // dropped or reordered; an empty text gives an empty text.
 [[nodiscard]] std::string ScrambleString(std::string_view text, ScrambleMethod method,
                                          ScrambleRandom& random);
-// The same with the calling thread's generator.
-[[nodiscard]] std::string ScrambleString(std::string_view text, ScrambleMethod method);
 
 // Turns references back into text the way the single-string dialog does: every "&#" is
 // deleted, the rest is cut at every ";", and each piece that reads as a number from 0 to

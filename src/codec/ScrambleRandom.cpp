@@ -43,9 +43,4 @@ std::uint64_t ScrambleRandom::nextWord() {
     return result;
 }
 
-ScrambleRandom& threadScrambleRandom() {
-    thread_local ScrambleRandom random = ScrambleRandom::fromEntropy();
-    return random;
-}
-
 } // namespace veilpost

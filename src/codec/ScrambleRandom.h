@@ -34,7 +34,4 @@ private:
     int m_bitsLeft = 0;
 };
 
-// The generator of the calling thread, seeded once from entropy when first used.
-[[nodiscard]] ScrambleRandom& threadScrambleRandom();
-
 } // namespace veilpost
