@@ -3,41 +3,15 @@
 #include "filelist/FileListDocument.h"
 #include "filelist/KeyCipher.h"
 #include "filelist/XMLConfigurationError.h"
+#include "settings/SettingsFile.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 namespace veilpost::cli {
 
-namespace {
-
-// The desktop program keeps its settings in Qt's INI file; only one value is needed here.
-std::filesystem::path settingsFile() {
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
-        return std::filesystem::path(config) / "Veilpost" / "Veilpost.conf";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".config" / "Veilpost" / "Veilpost.conf";
-    return {};
-}
-
-} // namespace
-
 std::string fileListCipherKey() {
-    const std::filesystem::path file = settingsFile();
-    std::ifstream in(file);
-    std::string line;
-    bool inOptions = false;
-    while (in && std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty() && line.front() == '[') {
-            inOptions = line == "[Options]";
-            continue;
-        }
-        if (inOptions && line.rfind("CipherKey=", 0) == 0)
-            return cipherKeyOrBuiltIn(line.substr(10));
-    }
-    return kBuiltInCipherKey;
+    return cipherKeyOrBuiltIn(readSettingsValue(userSettingsFile(), settings::CipherKey)
+                                  .value_or(settings::CipherKey.defaultValue));
 }
 
 bool appendFileListPages(const std::string& path, std::vector<std::string>& pages,

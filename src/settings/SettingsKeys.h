@@ -4,7 +4,10 @@
 
 namespace veilpost {
 
-// One value of the settings store: its key in group "Options" and what reading gives while the
+// The group that holds every value of the settings store.
+inline constexpr const char* kSettingsGroup = "Options";
+
+// One value of the settings store: its key in kSettingsGroup and what reading gives while the
 // key is missing.
 struct SettingKey {
     const char* name;

@@ -1,12 +1,14 @@
 #include "shell/SettingsStore.h"
 
+#include "settings/SettingsFile.h"
+
 #include <QDir>
 #include <QSettings>
 
 namespace veilpost {
 namespace {
 
-const QString kGroup = QStringLiteral("Options");
+const QString kGroup = QString::fromUtf8(kSettingsGroup);
 
 QString keyPath(const SettingKey& key) {
     return kGroup + u'/' + QLatin1String(key.name);
@@ -21,8 +23,13 @@ SettingsStore::SettingsStore(std::unique_ptr<QSettings> settings)
 SettingsStore::~SettingsStore() = default;
 
 std::unique_ptr<QSettings> SettingsStore::userSettings() {
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                       QStringLiteral("Veilpost"), QStringLiteral("Veilpost"));
+    // The same file as the command-line tool reads; Qt's own default for the organisation and
+    // application "Veilpost" only when no home folder is known.
+    const std::filesystem::path file = userSettingsFile();
+    if (file.empty())
+        return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                           QStringLiteral("Veilpost"), QStringLiteral("Veilpost"));
+    return std::make_unique<QSettings>(QString::fromStdString(file.string()), QSettings::IniFormat);
 }
 
 QString SettingsStore::value(const SettingKey& key) const {

@@ -18,8 +18,7 @@ public:
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    // The user's store, application and organisation "Veilpost": on Linux
-    // ~/.config/Veilpost/Veilpost.conf, whose [Options] section the command-line tool reads too.
+    // The user's store in userSettingsFile(), which the command-line tool reads too.
     [[nodiscard]] static std::unique_ptr<QSettings> userSettings();
 
     // The stored text, or the key's default while it is missing.

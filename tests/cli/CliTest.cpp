@@ -1,3 +1,4 @@
+#include "filelist/FileListDocument.h"
 #include "support/ChildProcess.h"
 #include "support/NamedCase.h"
 #include "support/TempDir.h"
@@ -20,8 +21,19 @@ using testing_support::runProgram;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
+// The tool runs with a home and configuration folder of the tests' own, never the user's.
+const TempDir& homeFolder() {
+    static const TempDir home;
+    return home;
+}
+
+std::vector<std::string> isolatedEnvironment() {
+    return {"HOME=" + homeFolder().path().string(),
+            "XDG_CONFIG_HOME=" + (homeFolder() / "config").string()};
+}
+
 ProcessResult cli(const std::vector<std::string>& args, const std::string& input = {}) {
-    return runProgram(VEILPOST_CLI_PROGRAM, args, input);
+    return runProgram(VEILPOST_CLI_PROGRAM, args, input, isolatedEnvironment());
 }
 
 std::size_t count(const std::string& text, const std::string& what) {
@@ -166,12 +178,29 @@ TEST_F(CliSiteTest, FileListRoundTrip) {
     EXPECT_FALSE(fs::exists(dir / "none.vpl"));
 }
 
+TEST_F(CliSiteTest, FileListsUseTheCipherKeyTheDesktopProgramStores) {
+    const fs::path config = homeFolder() / "config" / "Veilpost";
+    fs::create_directories(config);
+    const std::string key(127, 'Q');
+    writeFile(config / "Veilpost.conf", "[Options]\nCipherKey=" + key + "\n");
+    const std::string list = (dir / "own-key.vpl").string();
+    ProcessResult r = cli({"list", "save", list, (site / "about.html").string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(LoadFileListDocument(list, key),
+              std::vector<std::string>{(site / "about.html").string()});
+    fs::remove(config / "Veilpost.conf");
+    r = cli({"list", "show", list}); // the built-in key cannot read it
+    EXPECT_EQ(r.exitCode, 1);
+}
+
 TEST_F(CliSiteTest, CtrlCStopsAndLeavesPagesWhole) {
     // The run blocks reading a named pipe, which lets the test interrupt it at a known point.
     const fs::path pipePath = dir / "pipe.htm";
     ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
-    ChildProcess child(VEILPOST_CLI_PROGRAM, {"scramble", (site / "index.html").string(),
-                                              pipePath.string(), (site / "kontakt.htm").string()});
+    ChildProcess child(VEILPOST_CLI_PROGRAM,
+                       {"scramble", (site / "index.html").string(), pipePath.string(),
+                        (site / "kontakt.htm").string()},
+                       {}, isolatedEnvironment());
     const int fd = open(pipePath.c_str(), O_WRONLY); // returns once the run is reading it
     ASSERT_GE(fd, 0);
     kill(child.pid(), SIGINT);

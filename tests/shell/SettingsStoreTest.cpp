@@ -1,6 +1,7 @@
 #include "shell/SettingsStore.h"
 
 #include "QtPrinters.h"
+#include "settings/SettingsFile.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -70,9 +71,26 @@ TEST_F(SettingsStoreTest, WritesTextValuesUnderOptions) {
 
 TEST(UserSettings, LiveWhereTheCommandLineToolReadsThem) {
     const auto settings = SettingsStore::userSettings();
-    EXPECT_TRUE(settings->fileName().endsWith("/Veilpost/Veilpost.conf"))
-        << settings->fileName().toStdString();
-    EXPECT_EQ(settings->format(), QSettings::NativeFormat);
+    EXPECT_EQ(settings->fileName().toStdString(), userSettingsFile().string());
+    EXPECT_EQ(settings->format(), QSettings::IniFormat);
+}
+
+TEST(UserSettings, WhatTheWindowWritesTheCoreReadsBack) {
+    TempDir temp;
+    const QString file = QString::fromStdString((temp / "Veilpost.conf").string());
+    const std::string awkward = "C:\\sites \"old\"; line\nbreak, comma";
+    {
+        SettingsStore store(std::make_unique<QSettings>(file, QSettings::IniFormat));
+        store.setValue(settings::CipherKey, "ABC123");
+        store.setValue(settings::LoadOnStartupFile, QString::fromStdString(awkward));
+        store.setValue(settings::FilePath, QStringLiteral("/home/j\u00F6rg/sites"));
+        store.sync();
+    }
+    EXPECT_EQ(readSettingsValue(temp / "Veilpost.conf", settings::CipherKey), "ABC123");
+    EXPECT_EQ(readSettingsValue(temp / "Veilpost.conf", settings::LoadOnStartupFile), awkward);
+    EXPECT_EQ(readSettingsValue(temp / "Veilpost.conf", settings::FilePath),
+              "/home/j\xC3\xB6rg/sites");
+    EXPECT_EQ(readSettingsValue(temp / "Veilpost.conf", settings::IncludeText), std::nullopt);
 }
 
 } // namespace
