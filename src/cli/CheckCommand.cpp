@@ -25,40 +25,41 @@ public:
         m_options.addTargetOptions(*sub);
     }
 
-    int run(CommandIo& io) override {
-        std::vector<std::string> paths;
-        if (const int code = pages(io, paths); code != kExitSuccess) return code;
+protected:
+    RunOutcome runEngine(const std::vector<std::string>& paths, PageFiles& files, RunHost& host,
+                         const StringTable& strings) override {
         ScrambleRandom random(0);
-        const ScrambleRunOptions options{m_options.links, true, SaveMode::OncePerPage, nullptr,
-                                         std::nullopt};
-        CliRunHost host(io.err, showProgress(io));
-        const StringTable strings(Language::English);
-        InterruptGuard interrupt;
-        const RunOutcome outcome = RunScramble(paths, options, host, strings, random);
+        const ScrambleRunOptions options{
+            .links = m_options.links,
+            .writing = {.saveMode = SaveMode::OncePerPage, .testMode = true},
+            .files = &files};
+        return RunScramble(paths, options, host, strings, random);
+    }
+
+    int reportOutcome(CommandIo& io, const CliRunHost& host, const RunOutcome& outcome) override {
         std::size_t findings = 0;
-        for (const ReplacementRecord& record : host.records()) {
-            if (!isFinding(record)) continue;
-            ++findings;
-            if (m_report == ReportFormat::None)
+        for (const ReplacementRecord& record : host.records())
+            if (isFinding(record)) ++findings;
+        if (m_report != ReportFormat::None) {
+            RunCommand::reportOutcome(io, host, outcome);
+            return exitCode(outcome, host, findings);
+        }
+        for (const ReplacementRecord& record : host.records())
+            if (isFinding(record))
                 io.out << record.path << ": " << record.oldTag
                        << (record.kind == RecordKind::RewrittenLink ? " (link)" : " (text)")
                        << "\n";
-        }
-        if (m_report == ReportFormat::None) {
-            if (!m_quiet)
-                io.out << findings << (findings == 1 ? " address" : " addresses") << " in "
-                       << outcome.statistics.searchedFiles
-                       << (outcome.statistics.searchedFiles == 1 ? " page" : " pages")
-                       << " would be scrambled\n";
-            io.out.flush();
-        } else {
-            finish(io, host, outcome, "Checked", true, false);
-        }
-        // Addresses found decide over missing pages, which have their error lines anyway.
-        if (outcome.kind == RunOutcome::Kind::Cancelled) return kExitCancelled;
-        if (findings > 0) return kExitAddressesFound;
-        return outcome.kind == RunOutcome::Kind::Failed || !host.failed().empty() ? kExitFilesFailed
-                                                                                  : kExitSuccess;
+        if (!m_quiet)
+            io.out << findings << (findings == 1 ? " address" : " addresses") << " in "
+                   << outcome.statistics.searchedFiles
+                   << (outcome.statistics.searchedFiles == 1 ? " page" : " pages")
+                   << " would be scrambled\n";
+        io.out.flush();
+        return exitCode(outcome, host, findings);
+    }
+
+    [[nodiscard]] SummaryStyle summaryStyle() const override {
+        return {.verb = "Checked", .kind = RunKind::Scramble, .dryRun = true};
     }
 
 private:

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "strings/StringTable.h"
 #include "run/RunHost.h"
+#include "strings/StringTable.h"
 
 #include <atomic>
 #include <iosfwd>

@@ -15,17 +15,16 @@ public:
         sub->add_flag("-n,--dry-run", m_dryRun, "Find and report everything, write nothing");
     }
 
-    int run(CommandIo& io) override {
-        std::vector<std::string> paths;
-        if (const int code = pages(io, paths); code != kExitSuccess) return code;
-        BatchedPageFiles files;
-        const DescrambleRunOptions options{m_dryRun, SaveMode::OncePerPage, &files};
-        CliRunHost host(io.err, showProgress(io));
-        const StringTable strings(Language::English);
-        InterruptGuard interrupt;
-        RunOutcome outcome = RunDescramble(paths, options, host, strings);
-        commitPages(files, host, outcome);
-        return finish(io, host, outcome, "Descrambled", m_dryRun, true);
+protected:
+    RunOutcome runEngine(const std::vector<std::string>& paths, PageFiles& files, RunHost& host,
+                         const StringTable& strings) override {
+        const DescrambleRunOptions options{
+            .writing = {.saveMode = SaveMode::OncePerPage, .testMode = m_dryRun}, .files = &files};
+        return RunDescramble(paths, options, host, strings);
+    }
+
+    [[nodiscard]] SummaryStyle summaryStyle() const override {
+        return {.verb = "Descrambled", .kind = RunKind::Descramble, .dryRun = m_dryRun};
     }
 
 private:

@@ -89,11 +89,13 @@ void writeJsonReport(std::ostream& out, const CliRunHost& host, const RunOutcome
     out << "]\n}\n";
 }
 
-void writeSummary(std::ostream& out, std::string_view verb, const CliRunHost& host,
-                  const RunOutcome& outcome, bool dryRun, bool descramble) {
+void writeSummary(std::ostream& out, const CliRunHost& host, const RunOutcome& outcome,
+                  const SummaryStyle& style) {
     const RunStatistics& s = outcome.statistics;
-    out << verb << " " << s.searchedFiles << (s.searchedFiles == 1 ? " page" : " pages");
-    if (dryRun)
+    const bool descramble = style.kind == RunKind::Descramble;
+    if (s.failedFiles > 0) out << english().text(str::SomeFilesFailed) << "\n";
+    out << style.verb << " " << s.searchedFiles << (s.searchedFiles == 1 ? " page" : " pages");
+    if (style.dryRun)
         out << " (dry run: nothing written)";
     else
         out << ", " << host.written().size() << " written";

@@ -2,6 +2,7 @@
 
 #include "cli/CliRunHost.h"
 #include "run/RunHost.h"
+#include "run/RunSession.h"
 
 #include <iosfwd>
 #include <string_view>
@@ -17,9 +18,17 @@ void writeTsvReport(std::ostream& out, const CliRunHost& host);
 // {"records": [...], "statistics": {...}, "failed": [...], "written": [...]}
 void writeJsonReport(std::ostream& out, const CliRunHost& host, const RunOutcome& outcome);
 
-// A few lines for people: what was done, the counters, and whether it was a dry run.
-void writeSummary(std::ostream& out, std::string_view verb, const CliRunHost& host,
-                  const RunOutcome& outcome, bool dryRun, bool descramble);
+// How the summary of a run reads.
+struct SummaryStyle {
+    std::string_view verb; // "Scrambled"
+    RunKind kind = RunKind::Scramble;
+    bool dryRun = false;
+};
+
+// A few lines for people: whether files failed, what was done, the counters, and whether it
+// was a dry run.
+void writeSummary(std::ostream& out, const CliRunHost& host, const RunOutcome& outcome,
+                  const SummaryStyle& style);
 
 // `text` as a JSON string literal.
 [[nodiscard]] std::string jsonString(std::string_view text);

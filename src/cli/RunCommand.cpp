@@ -2,6 +2,7 @@
 
 #include "cli/FileListPages.h"
 #include "cli/PageCollector.h"
+#include "page/BatchedPageFiles.h"
 
 #include <map>
 
@@ -39,16 +40,24 @@ int RunCommand::pages(CommandIo& io, std::vector<std::string>& result) const {
     return kExitSuccess;
 }
 
-void RunCommand::commitPages(BatchedPageFiles& files, CliRunHost& host, RunOutcome& outcome) {
+int RunCommand::run(CommandIo& io) {
+    std::vector<std::string> paths;
+    if (const int code = pages(io, paths); code != kExitSuccess) return code;
+    BatchedPageFiles files;
+    CliRunHost host(io.err, io.errIsTerminal && !m_quiet);
+    const StringTable strings(Language::English);
+    InterruptGuard interrupt;
+    RunOutcome outcome = runEngine(paths, files, host, strings);
+    // The pages written by the run go in place now; each that fails then counts as failed.
     files.flush();
     for (const auto& [path, error] : files.lateErrors()) {
         host.lateWriteFailure(path, error.message());
         ++outcome.statistics.failedFiles;
     }
+    return reportOutcome(io, host, outcome);
 }
 
-int RunCommand::finish(CommandIo& io, const CliRunHost& host, const RunOutcome& outcome,
-                       std::string_view verb, bool dryRun, bool descramble) const {
+int RunCommand::reportOutcome(CommandIo& io, const CliRunHost& host, const RunOutcome& outcome) {
     switch (m_report) {
     case ReportFormat::Tsv:
         writeTsvReport(io.out, host);
@@ -57,11 +66,18 @@ int RunCommand::finish(CommandIo& io, const CliRunHost& host, const RunOutcome& 
         writeJsonReport(io.out, host, outcome);
         break;
     case ReportFormat::None:
-        if (!m_quiet) writeSummary(io.out, verb, host, outcome, dryRun, descramble);
+        if (!m_quiet) writeSummary(io.out, host, outcome, summaryStyle());
         break;
     }
     io.out.flush();
+    return exitCode(outcome, host);
+}
+
+int RunCommand::exitCode(const RunOutcome& outcome, const CliRunHost& host,
+                         std::size_t addressesFound) {
     if (outcome.kind == RunOutcome::Kind::Cancelled) return kExitCancelled;
+    // Addresses found decide over failed pages, which have their error lines anyway.
+    if (addressesFound > 0) return kExitAddressesFound;
     if (outcome.kind == RunOutcome::Kind::Failed || !host.failed().empty()) return kExitFilesFailed;
     return kExitSuccess;
 }

@@ -3,7 +3,7 @@
 #include "cli/CliRunHost.h"
 #include "cli/Command.h"
 #include "cli/Report.h"
-#include "page/BatchedPageFiles.h"
+#include "page/DocumentBuffer.h"
 
 #include <CLI/CLI.hpp>
 #include <string>
@@ -12,33 +12,41 @@
 namespace veilpost::cli {
 
 // What scramble, descramble and check share: the pages (paths, folders or a file list), the
-// report format and the quiet flag.
+// report format and the quiet flag, and one way through a run: collect the pages, run the
+// engine with the tool's host, put the written pages in place, report, give the exit code.
 class RunCommand : public Command {
 public:
     [[nodiscard]] bool chosen() const override { return m_app && m_app->parsed(); }
+    int run(CommandIo& io) final;
 
 protected:
     // Declares the subcommand with the options every run command has.
     CLI::App* addRunSubcommand(CLI::App& app, const std::string& name,
                                const std::string& description, const std::string& example);
-    // The pages to work on. Anything but kExitSuccess is the exit code of an error already
-    // reported: a missing PATH, or a file list that cannot be read.
-    int pages(CommandIo& io, std::vector<std::string>& result) const;
-    // The report (or the summary unless quiet) and the exit code for a finished run.
-    int finish(CommandIo& io, const CliRunHost& host, const RunOutcome& outcome,
-               std::string_view verb, bool dryRun, bool descramble) const;
-    // Puts the pages written by a run in place and reports those that failed then; counts
-    // each of them as a failed file.
-    static void commitPages(BatchedPageFiles& files, CliRunHost& host, RunOutcome& outcome);
-    [[nodiscard]] bool showProgress(const CommandIo& io) const {
-        return io.errIsTerminal && !m_quiet;
-    }
+
+    // Runs the command's engine over `paths`, reading and writing pages through `files`.
+    virtual RunOutcome runEngine(const std::vector<std::string>& paths, PageFiles& files,
+                                 RunHost& host, const StringTable& strings) = 0;
+    // Prints what the run found (the report, or the summary unless quiet) and gives the exit
+    // code. By default the report or summary as `summaryStyle()` describes it.
+    virtual int reportOutcome(CommandIo& io, const CliRunHost& host, const RunOutcome& outcome);
+    [[nodiscard]] virtual SummaryStyle summaryStyle() const = 0;
+
+    // The exit code: cancelled, then addresses found (when `addressesFound` is more than 0),
+    // then failed files, then success.
+    [[nodiscard]] static int exitCode(const RunOutcome& outcome, const CliRunHost& host,
+                                      std::size_t addressesFound = 0);
 
     CLI::App* m_app = nullptr;
     std::vector<std::string> m_paths;
     std::string m_listFile;
     ReportFormat m_report = ReportFormat::None;
     bool m_quiet = false;
+
+private:
+    // The pages to work on. Anything but kExitSuccess is the exit code of an error already
+    // reported: a missing PATH, or a file list that cannot be read.
+    int pages(CommandIo& io, std::vector<std::string>& result) const;
 };
 
 } // namespace veilpost::cli

@@ -18,21 +18,22 @@ public:
         sub->add_flag("-n,--dry-run", m_dryRun, "Find and report everything, write nothing");
     }
 
-    int run(CommandIo& io) override {
-        std::vector<std::string> paths;
-        if (const int code = pages(io, paths); code != kExitSuccess) return code;
+protected:
+    RunOutcome runEngine(const std::vector<std::string>& paths, PageFiles& files, RunHost& host,
+                         const StringTable& strings) override {
         ScrambleRandom random = ScrambleRandom::fromEntropy();
-        BatchedPageFiles files;
         // With --seed every page is seeded from its own content: an unchanged page gives the
         // same bytes even when other pages were added, removed or changed.
-        const ScrambleRunOptions options{m_options.links, m_dryRun, SaveMode::OncePerPage, &files,
-                                         m_options.seed};
-        CliRunHost host(io.err, showProgress(io));
-        const StringTable strings(Language::English);
-        InterruptGuard interrupt;
-        RunOutcome outcome = RunScramble(paths, options, host, strings, random);
-        commitPages(files, host, outcome);
-        return finish(io, host, outcome, "Scrambled", m_dryRun, false);
+        const ScrambleRunOptions options{
+            .links = m_options.links,
+            .writing = {.saveMode = SaveMode::OncePerPage, .testMode = m_dryRun},
+            .files = &files,
+            .pageSeed = m_options.seed};
+        return RunScramble(paths, options, host, strings, random);
+    }
+
+    [[nodiscard]] SummaryStyle summaryStyle() const override {
+        return {.verb = "Scrambled", .kind = RunKind::Scramble, .dryRun = m_dryRun};
     }
 
 private:
