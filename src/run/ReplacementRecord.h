@@ -28,8 +28,8 @@ struct ReplacementRecord {
     RecordKind kind;
     std::string fileName; // the page's file name without folder
     std::string path;     // the page's full path as listed
-    std::string oldTag;   // empty for a missing file
-    std::string newTag;   // empty where the list shows a fixed text
+    std::string oldTag{}; // empty for a missing file
+    std::string newTag{}; // empty where the list shows a fixed text
 
     friend bool operator==(const ReplacementRecord&, const ReplacementRecord&) = default;
 };

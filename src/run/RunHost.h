@@ -13,9 +13,9 @@ namespace veilpost {
 // A message box's worth of text, as the program shows it.
 struct RunMessage {
     enum class Icon { Information, Warning, Critical, Question };
-    Icon icon;
-    std::string title;
-    std::string text;
+    Icon icon = Icon::Information;
+    std::string title{};
+    std::string text{};
 };
 
 // A failure during a run: a page that cannot be read or written, or the end of the run.
@@ -23,15 +23,15 @@ struct RunError {
     int number = 0;             // the system's error number
     std::string description;    // what went wrong, without the path
     std::filesystem::path path; // the page concerned, if any
-    RunMessage message;         // the error box: "An error occured:" ... "Error (n)"
+    RunMessage message{};       // the error box: "An error occured:" ... "Error (n)"
 };
 
 // Changes of the progress display; fields left empty keep their last value.
 struct RunProgress {
-    std::optional<std::size_t> itemValue;
-    std::optional<std::size_t> itemMaximum;
-    std::optional<std::string> currentTag;        // the target or address being worked on
-    std::optional<std::string> processedTagLabel; // "Current processed tag [3/12]" and the like
+    std::optional<std::size_t> itemValue{};
+    std::optional<std::size_t> itemMaximum{};
+    std::optional<std::string> currentTag{};        // the target or address being worked on
+    std::optional<std::string> processedTagLabel{}; // "Current processed tag [3/12]" and the like
 };
 
 // How a run ended.
@@ -43,10 +43,10 @@ struct RunOutcome {
         Failed,    // ended by an error
     };
     Kind kind = Kind::Completed;
-    RunStatistics statistics;
+    RunStatistics statistics{};
     // The closing message ("All files processed succesfully!" and the counters), the cancel
     // message, or for a failed run the error box.
-    RunMessage message;
+    RunMessage message{};
 };
 
 // What a run needs from the program around it. The desktop program shows all of this in its

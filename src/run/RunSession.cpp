@@ -19,8 +19,9 @@ std::string fileNameOf(const std::string& path) {
     return std::filesystem::path(path).filename().string();
 }
 
-RunSession::RunSession(RunHost& host, const StringTable& strings, PageFiles& files)
-    : m_host(host), m_strings(strings), m_buffer(*this, files) {
+RunSession::RunSession(RunKind kind, RunHost& host, const StringTable& strings, PageFiles& files,
+                       PageWriting writing)
+    : m_kind(kind), m_host(host), m_strings(strings), m_writing(writing), m_buffer(*this, files) {
 }
 
 bool RunSession::cancelPolled() {
@@ -30,9 +31,13 @@ bool RunSession::cancelPolled() {
     return m_cancelled;
 }
 
-RunOutcome RunSession::run(const RunMessage& question, const std::vector<std::string>& paths,
-                           const FileStep& step, int textCounterId, bool alreadyScrambledIsZero) {
-    if (!m_host.confirmStart(question)) return {RunOutcome::Kind::Declined, {}, {}};
+RunOutcome RunSession::run(const std::vector<std::string>& paths, const FileStep& step) {
+    const RunMessage question{.icon = RunMessage::Icon::Question,
+                              .title = m_strings.text(m_kind == RunKind::Scramble
+                                                          ? str::StartScrambling
+                                                          : str::StartDescrambling),
+                              .text = m_strings.text(str::ReallyProcess)};
+    if (!m_host.confirmStart(question)) return {.kind = RunOutcome::Kind::Declined};
     RunOutcome outcome;
     try {
         const std::size_t n = paths.size();
@@ -40,17 +45,18 @@ RunOutcome RunSession::run(const RunMessage& question, const std::vector<std::st
         m_host.runStarted(n);
         for (std::size_t f = 1; f <= n; ++f)
             if (!step(f, n, paths[f - 1])) break;
-        outcome = m_statistics.cancelled ? cancelledOutcome()
-                                         : completedOutcome(textCounterId, alreadyScrambledIsZero);
+        outcome = m_statistics.cancelled ? cancelledOutcome() : completedOutcome();
     } catch (const std::exception& e) {
-        outcome = failedOutcome(makeError(0, e.what(), m_path));
+        outcome = {.kind = RunOutcome::Kind::Failed,
+                   .statistics = m_statistics,
+                   .message = makeError(0, e.what(), m_path).message};
     }
     m_host.runFinished(outcome);
     return outcome;
 }
 
 void RunSession::recordMissingFile(const std::string& path) {
-    m_host.addRecord({RecordKind::MissingFile, fileNameOf(path), path, {}, {}});
+    m_host.addRecord({.kind = RecordKind::MissingFile, .fileName = fileNameOf(path), .path = path});
     ++m_statistics.failedFiles;
 }
 
@@ -61,11 +67,32 @@ bool RunSession::beginPage(std::size_t fileNumber, std::size_t fileCount, const 
     m_host.pumpEvents();
     m_host.fileStarted(fileNumber, fileCount, m_fileName,
                        counterLabel(str::CurrentProcessingFile, fileNumber, fileCount));
-    return m_buffer.LoadDocument(path);
+    const bool loaded = m_buffer.LoadDocument(path);
+    if (!m_writing.testMode) m_savedText = m_buffer.text();
+    return loaded;
 }
 
-void RunSession::savePage() {
-    if (m_buffer.SaveDocument(m_path)) m_host.pageWritten(m_path);
+void RunSession::pageChanged() {
+    if (m_writing.saveMode == SaveMode::AfterEveryChange) save();
+}
+
+void RunSession::pageDone(bool finished) {
+    if (m_writing.saveMode == SaveMode::OncePerPage && finished) save();
+}
+
+void RunSession::save() {
+    if (m_writing.testMode || m_buffer.text() == m_savedText) return;
+    if (!m_buffer.SaveDocument(m_path)) return;
+    m_savedText = m_buffer.text();
+    m_host.pageWritten(m_path);
+}
+
+bool RunSession::walkPieceList(std::size_t count, const std::function<void(std::size_t k)>& step) {
+    for (std::size_t k = 0; k <= count; ++k) {
+        if (cancelPolled()) return false;
+        if (k < count) step(k);
+    }
+    return true;
 }
 
 void RunSession::flushRecords(std::vector<ReplacementRecord>& records) {
@@ -78,47 +105,51 @@ std::string RunSession::counterLabel(int id, std::size_t i, std::size_t n) const
     return m_strings.text(id) + " [" + std::to_string(i) + "/" + std::to_string(n) + "]";
 }
 
-RunOutcome RunSession::completedOutcome(int textFragmentsLabelId,
-                                        bool alreadyScrambledIsZero) const {
+RunOutcome RunSession::completedOutcome() const {
+    // The descramble run names its text counter after what it checks and, finding nothing
+    // already scrambled by definition, shows 0 there.
+    const bool descramble = m_kind == RunKind::Descramble;
+    const int textFragmentsLabelId = descramble ? str::CheckedTextFragments : str::ReplacedTexts;
     const auto line = [this](int id, std::uint64_t value) {
         return m_strings.text(id) + " " + std::to_string(value);
     };
     const RunStatistics& s = m_statistics;
-    std::string text = m_strings.text(str::AllFilesProcessed);
+    // A run in which files failed must not open with "All files processed succesfully!".
+    std::string text =
+        m_strings.text(s.failedFiles > 0 ? str::SomeFilesFailed : str::AllFilesProcessed);
     text.append(kLineBreak).append(kLineBreak);
     text.append(m_strings.text(str::Statistics)).append(kLineBreak).append(kLineBreak);
     text.append(line(str::SearchedFiles, s.searchedFiles)).append(kLineBreak);
     text.append(line(str::ReplacedTags, s.replacedTags)).append(kLineBreak);
     text.append(line(textFragmentsLabelId, s.replacedTexts)).append(kLineBreak);
-    text.append(
-            line(str::AlreadyScrambledTags, alreadyScrambledIsZero ? 0 : s.alreadyScrambledTags))
+    text.append(line(str::AlreadyScrambledTags, descramble ? 0 : s.alreadyScrambledTags))
         .append(kLineBreak);
     text.append(line(str::OtherTags, s.otherTags)).append(kLineBreak);
     text.append(line(str::FailedFiles, s.failedFiles));
-    return {RunOutcome::Kind::Completed,
-            s,
-            {RunMessage::Icon::Information, m_strings.text(str::Complete), text}};
+    return {.kind = RunOutcome::Kind::Completed,
+            .statistics = s,
+            .message = {.icon = RunMessage::Icon::Information,
+                        .title = m_strings.text(str::Complete),
+                        .text = text}};
 }
 
 RunOutcome RunSession::cancelledOutcome() const {
-    return {RunOutcome::Kind::Cancelled,
-            m_statistics,
-            {RunMessage::Icon::Warning, m_strings.text(str::OperationCancelled),
-             m_strings.text(str::OperationCancelledByUser)}};
-}
-
-RunOutcome RunSession::failedOutcome(const RunError& error) const {
-    return {RunOutcome::Kind::Failed, m_statistics, error.message};
+    return {.kind = RunOutcome::Kind::Cancelled,
+            .statistics = m_statistics,
+            .message = {.icon = RunMessage::Icon::Warning,
+                        .title = m_strings.text(str::OperationCancelled),
+                        .text = m_strings.text(str::OperationCancelledByUser)}};
 }
 
 RunError RunSession::makeError(int number, const std::string& description,
                                const std::filesystem::path& path) const {
-    RunError error{number, description, path, {}};
+    RunError error{.number = number, .description = description, .path = path};
     std::string text = m_strings.text(str::AnErrorOccured) + kLineBreak + kLineBreak;
     if (!path.empty()) text.append(path.string()).append(": ");
     text.append(description);
-    error.message = {RunMessage::Icon::Warning,
-                     m_strings.text(str::Error) + " (" + std::to_string(number) + ")", text};
+    error.message = {.icon = RunMessage::Icon::Warning,
+                     .title = m_strings.text(str::Error) + " (" + std::to_string(number) + ")",
+                     .text = text};
     return error;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "strings/StringTable.h"
 #include "page/DocumentBuffer.h"
 #include "run/RunHost.h"
+#include "strings/StringTable.h"
 
 #include <filesystem>
 #include <functional>
@@ -11,17 +11,28 @@
 
 namespace veilpost {
 
+// Which run a session serves: it decides the question before the run and how the closing
+// message names and counts its findings.
+enum class RunKind { Scramble, Descramble };
+
 // When a run writes a page back.
 enum class SaveMode {
-    AfterEveryChange, // after every rewritten link and after the text pass, as the window does
-    OncePerPage,      // once, when the page is done, and only if its text changed
+    AfterEveryChange, // after every change the run makes to the page
+    OncePerPage,      // once, when the run has finished the page
+};
+
+// How a session treats the pages it changes.
+struct PageWriting {
+    SaveMode saveMode = SaveMode::AfterEveryChange;
+    bool testMode = false; // find and report everything, write nothing
 };
 
 // What both runs share: the host, the string table, the counters, the sticky cancel poll,
-// the document buffer and the bookkeeping of failed files.
+// the document buffer, when a page is written, and the bookkeeping of failed files.
 class RunSession : private DocumentReporter {
 public:
-    RunSession(RunHost& host, const StringTable& strings, PageFiles& files);
+    RunSession(RunKind kind, RunHost& host, const StringTable& strings, PageFiles& files,
+               PageWriting writing);
 
     [[nodiscard]] RunHost& host() { return m_host; }
     [[nodiscard]] const StringTable& strings() const { return m_strings; }
@@ -38,11 +49,21 @@ public:
     // Begins the work on one existing page: progress, then loading it into the buffer.
     // False when it could not be read (reported and counted as failed).
     bool beginPage(std::size_t fileNumber, std::size_t fileCount, const std::string& path);
-    // Writes the buffer back to the current page; a failure is reported and counts the page
-    // as failed once.
-    void savePage();
 
-    // Passes the records made since `from` on to the host and drops them.
+    // The run changed the page: with SaveMode::AfterEveryChange it is written now. Nothing is
+    // written in test mode, nor when the page's text is what its file already holds.
+    void pageChanged();
+    // The run is done with the page; `finished` is false when a cancel left it half-done. With
+    // SaveMode::OncePerPage a finished page whose text changed is written now; a half-done one
+    // stays as it is on disk.
+    void pageDone(bool finished);
+
+    // Walks a list that the run cut at ";" into `count` pieces: such a list ends with an empty
+    // piece, which the counters ("n of count + 1") and the cancel polls include. Polls before
+    // every piece and calls `step(k)` for pieces 0 to count - 1. False when cancelled.
+    bool walkPieceList(std::size_t count, const std::function<void(std::size_t k)>& step);
+
+    // Passes the records made since the last call on to the host and drops them.
     void flushRecords(std::vector<ReplacementRecord>& records);
 
     [[nodiscard]] const std::string& currentPath() const { return m_path; }
@@ -56,26 +77,27 @@ public:
         std::function<bool(std::size_t number, std::size_t count, const std::string& path)>;
 
     // The frame of both runs: the question, then every file through `step`, then the closing
-    // message (with `textCounterId` as the label of the text counter), the cancel message or,
-    // when something throws, the error box, handed to the host. Never throws.
-    RunOutcome run(const RunMessage& question, const std::vector<std::string>& paths,
-                   const FileStep& step, int textCounterId, bool alreadyScrambledIsZero);
-
-    // The closing message of a completed run, the cancel message, or the error box.
-    [[nodiscard]] RunOutcome completedOutcome(int textFragmentsLabelId,
-                                              bool alreadyScrambledIsZero) const;
-    [[nodiscard]] RunOutcome cancelledOutcome() const;
-    [[nodiscard]] RunOutcome failedOutcome(const RunError& error) const;
-    [[nodiscard]] RunError makeError(int number, const std::string& description,
-                                     const std::filesystem::path& path) const;
+    // message, the cancel message or, when something throws, the error box, handed to the
+    // host. Never throws.
+    RunOutcome run(const std::vector<std::string>& paths, const FileStep& step);
 
 private:
     void documentError(const DocumentError& error) override;
+    void save();
+    [[nodiscard]] RunOutcome completedOutcome() const;
+    [[nodiscard]] RunOutcome cancelledOutcome() const;
+    [[nodiscard]] RunError makeError(int number, const std::string& description,
+                                     const std::filesystem::path& path) const;
 
+    RunKind m_kind;
     RunHost& m_host;
     const StringTable& m_strings;
+    PageWriting m_writing;
     RunStatistics m_statistics;
     DocumentBuffer m_buffer;
+    // The page's text as its file holds it (as loaded or last written), so that a page whose
+    // text did not change is never rewritten.
+    std::string m_savedText;
     bool m_cancelled = false;
     std::string m_path;
     std::string m_fileName;

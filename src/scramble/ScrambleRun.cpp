@@ -15,24 +15,20 @@ bool runTextPass(RunSession& session, const ScrambleRunOptions& options, Scrambl
     TextAddressPass pass(text, options.links.method, random);
     const std::size_t addresses = pass.addresses().size();
     if (addresses == 0) return true;
-    // The address list ends with an empty piece, which the counters include.
-    const std::size_t parts = addresses + 1;
-    session.host().progress({0, addresses, {}, {}});
-    for (std::size_t k = 0; k < parts; ++k) {
-        if (session.cancelPolled()) break;
-        if (k == addresses) continue;
-        session.host().progress({k, {}, pass.addresses()[k], {}});
+    session.host().progress({.itemValue = 0, .itemMaximum = addresses});
+    session.walkPieceList(addresses, [&](std::size_t k) {
+        session.host().progress({.itemValue = k, .currentTag = pass.addresses()[k]});
         const auto record =
             pass.replaceAddress(k, session.currentFileName(), session.currentPath());
-        session.host().progress(
-            {{}, {}, {}, session.counterLabel(str::ReplacingEmailText, k + 1, parts)});
+        session.host().progress({.processedTagLabel = session.counterLabel(str::ReplacingEmailText,
+                                                                           k + 1, addresses + 1)});
         if (record) {
             session.host().addRecord(*record);
             ++session.statistics().replacedTexts;
         }
-    }
+    });
     if (session.cancelPolled()) return false;
-    if (!options.testMode && options.saveMode == SaveMode::AfterEveryChange) session.savePage();
+    session.pageChanged();
     return true;
 }
 
@@ -51,10 +47,9 @@ bool scramblePage(RunSession& session, const ScrambleRunOptions& options,
     std::optional<ScrambleRandom> pageRandom;
     if (options.pageSeed) pageRandom.emplace(*options.pageSeed ^ fingerprint(text));
     ScrambleRandom& random = pageRandom ? *pageRandom : runRandom;
-    const std::string original = options.saveMode == SaveMode::OncePerPage ? text : std::string();
     const std::vector<std::string> targets = FindAnchorTags(text);
     const std::size_t n = targets.size();
-    session.host().progress({0, std::max<std::size_t>(n, 2) - 1, {}, {}});
+    session.host().progress({.itemValue = 0, .itemMaximum = std::max<std::size_t>(n, 2) - 1});
     std::vector<ReplacementRecord> records;
     bool cancelledInPage = false;
     for (std::size_t i = 0; i < n; ++i) {
@@ -63,23 +58,20 @@ bool scramblePage(RunSession& session, const ScrambleRunOptions& options,
             break;
         }
         session.host().progress(
-            {i, {}, targets[i], session.counterLabel(str::CurrentProcessedTag, i + 1, n)});
+            {.itemValue = i,
+             .currentTag = targets[i],
+             .processedTagLabel = session.counterLabel(str::CurrentProcessedTag, i + 1, n)});
         const bool rewritten =
             ProcessLinkTarget(text, session.currentFileName(), session.currentPath(), targets[i],
                               options.links, random, records, session.statistics());
         session.flushRecords(records);
-        if (rewritten && !options.testMode && options.saveMode == SaveMode::AfterEveryChange)
-            session.savePage();
+        if (rewritten) session.pageChanged();
     }
     const TagFilter filter = options.links.filter;
     if (options.links.includeText && (filter == TagFilter::Email || filter == TagFilter::Both)) {
         if (!runTextPass(session, options, random)) return false;
     }
-    cancelledInPage = cancelledInPage || session.statistics().cancelled;
-    // A page the run finished is written whole; one left half-done by a cancel stays untouched.
-    if (options.saveMode == SaveMode::OncePerPage && !options.testMode && !cancelledInPage &&
-        text != original)
-        session.savePage();
+    session.pageDone(!cancelledInPage && !session.statistics().cancelled);
     return true;
 }
 
@@ -87,7 +79,8 @@ bool scramblePage(RunSession& session, const ScrambleRunOptions& options,
 
 RunOutcome RunScramble(const std::vector<std::string>& paths, const ScrambleRunOptions& options,
                        RunHost& host, const StringTable& strings, ScrambleRandom& random) {
-    RunSession session(host, strings, options.files ? *options.files : diskPageFiles());
+    RunSession session(RunKind::Scramble, host, strings,
+                       options.files ? *options.files : diskPageFiles(), options.writing);
     const auto step = [&](std::size_t f, std::size_t n, const std::string& path) {
         if (!pageFileExists(path))
             session.recordMissingFile(path);
@@ -95,9 +88,7 @@ RunOutcome RunScramble(const std::vector<std::string>& paths, const ScrambleRunO
             return false;
         return !session.cancelPolled();
     };
-    return session.run({RunMessage::Icon::Question, strings.text(str::StartScrambling),
-                        strings.text(str::ReallyProcess)},
-                       paths, step, str::ReplacedTexts, false);
+    return session.run(paths, step);
 }
 
 } // namespace veilpost

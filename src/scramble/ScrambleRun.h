@@ -1,10 +1,10 @@
 #pragma once
 
 #include "codec/ScrambleRandom.h"
-#include "strings/StringTable.h"
-#include "scramble/LinkRewrite.h"
 #include "run/RunHost.h"
 #include "run/RunSession.h"
+#include "scramble/LinkRewrite.h"
+#include "strings/StringTable.h"
 
 #include <cstdint>
 #include <optional>
@@ -14,21 +14,20 @@
 namespace veilpost {
 
 struct ScrambleRunOptions {
-    LinkRewriteOptions links;
-    bool testMode = false; // find and list everything, write nothing
-    SaveMode saveMode = SaveMode::AfterEveryChange;
+    LinkRewriteOptions links{};
+    PageWriting writing{};
     PageFiles* files = nullptr; // where pages are read and written; the disk when null
     // When set, Mixed draws for every page from a generator seeded with this value and the
     // page's own content, so a page comes out the same whatever other pages the run treats,
     // and in whatever order.
-    std::optional<std::uint64_t> pageSeed;
+    std::optional<std::uint64_t> pageSeed{};
 };
 
 // Scrambles the listed pages one after the other: asks first, then for every page rewrites
-// the treated link targets, scrambles the plain-text e-mail addresses (with include text and
-// the eMail or Both filter), writes the page back unless in test mode, reports every finding
-// and ends with the statistics. Polls for cancel before every link target and address and at
-// the end of every page. Never throws: a failure ends the run through the host.
+// the treated link targets, scrambles the plain-text e-mail addresses (with includeText and
+// the Email or Both filter), writes the page back as `options.writing` says, reports every
+// finding and ends with the statistics. Polls for cancel before every link target and address
+// and at the end of every page. Never throws: a failure ends the run through the host.
 RunOutcome RunScramble(const std::vector<std::string>& paths, const ScrambleRunOptions& options,
                        RunHost& host, const StringTable& strings, ScrambleRandom& random);
 

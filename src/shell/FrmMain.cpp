@@ -327,11 +327,10 @@ void FrmMain::centreOnScreen() {
 void FrmMain::RunScramble() {
     if (isRunInProgress()) return;
     const ScrambleRunOptions options{
-        {tagFilter(), scrambleMethodFromNumber(scrambleMethodNumber()), includeText(), false},
-        testMode(),
-        SaveMode::AfterEveryChange,
-        nullptr,
-        std::nullopt};
+        .links = {.filter = tagFilter(),
+                  .method = scrambleMethodFromNumber(scrambleMethodNumber()),
+                  .includeText = includeText()},
+        .writing = {.saveMode = SaveMode::AfterEveryChange, .testMode = testMode()}};
     ScrambleRandom random = ScrambleRandom::fromEntropy();
     GuiRunHost host(*this);
     veilpost::RunScramble(toStdStrings(filePaths()), options, host, m_strings, random);
@@ -339,7 +338,8 @@ void FrmMain::RunScramble() {
 
 void FrmMain::RunDescramble() {
     if (isRunInProgress()) return;
-    const DescrambleRunOptions options{testMode(), SaveMode::AfterEveryChange, nullptr};
+    const DescrambleRunOptions options{
+        .writing = {.saveMode = SaveMode::AfterEveryChange, .testMode = testMode()}};
     GuiRunHost host(*this);
     veilpost::RunDescramble(toStdStrings(filePaths()), options, host, m_strings);
 }

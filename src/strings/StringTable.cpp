@@ -12,8 +12,8 @@ struct Entry {
     std::string german;
 };
 
-const std::array<Entry, 88>& entries() {
-    static const std::array<Entry, 88> table = {{
+const std::array<Entry, StringTable::kLastId - StringTable::kFirstId + 1>& entries() {
+    static const std::array<Entry, StringTable::kLastId - StringTable::kFirstId + 1> table = {{
         {101, "", ""},
         {102, "", ""},
         {103, "Visit our homepage", "Besuchen Sie unsere Homepage"},
@@ -117,6 +117,9 @@ const std::array<Entry, 88>& entries() {
         {187, "Startup file not found, please check options!",
          "Dateiliste nicht gefunden, bitte überprüfen Sie die Einstellungen unter 'Optionen'."},
         {188, "File list not found", "Dateiliste nicht gefunden"},
+        // Texts added to the original 88.
+        {189, "Some files could not be processed!",
+         "Einige Dateien konnten nicht bearbeitet werden!"},
     }};
     return table;
 }

@@ -11,18 +11,19 @@ enum class Language { English, German };
 // every other one.
 [[nodiscard]] Language languageForLocale(std::string_view localeName);
 
-// The program's 88 user-visible texts, ids 101 to 188, in English and German.
+// The program's user-visible texts, ids kFirstId to kLastId, in English and German: the 88
+// original texts (101 to 188) and the ones added after them.
 // Texts are stored exactly as shown: "&" before a letter marks an access key, "&&" is one "&".
 class StringTable {
 public:
     static constexpr int kFirstId = 101;
-    static constexpr int kLastId = 188;
+    static constexpr int kLastId = 189;
 
     explicit StringTable(Language language) : m_language(language) {}
 
     [[nodiscard]] Language language() const { return m_language; }
 
-    // The text of `id` in this table's language; an id outside 101 to 188 gives "".
+    // The text of `id` in this table's language; an id outside kFirstId to kLastId gives "".
     [[nodiscard]] const std::string& text(int id) const;
 
 private:
@@ -56,7 +57,8 @@ inline constexpr int ScrambleStringPrompt = 104, ScrambleSingleStringTitle = 105
                      ReplacedTextFragment = 176, Options = 177, OpenFileListMenu = 178,
                      SaveFileListMenu = 179, FileListType = 180, SaveFileList = 181,
                      FileListEmpty = 182, OpenFileList = 183, Cancel = 184, StartupOptions = 185,
-                     LoadOnStartup = 186, StartupFileNotFound = 187, FileListNotFound = 188;
+                     LoadOnStartup = 186, StartupFileNotFound = 187, FileListNotFound = 188,
+                     SomeFilesFailed = 189;
 } // namespace str
 
 } // namespace veilpost

@@ -52,6 +52,19 @@ TEST_F(DescrambleRunTest, OtherLinkLeavesPageUnwritten) {
     EXPECT_TRUE(host.written.empty());
 }
 
+TEST_F(DescrambleRunTest, PagesThatDoNotChangeAreNeverWritten) {
+    // References that must stay (markup characters) and plain text: nothing to write back.
+    const std::string content = R"(<a href="x.htm">&#60;b&#62; &amp; plain</a>)";
+    for (const SaveMode mode : {SaveMode::AfterEveryChange, SaveMode::OncePerPage}) {
+        ScriptedHost fresh;
+        options.writing.saveMode = mode;
+        const std::string a = page("a.htm", content);
+        RunDescramble({a}, options, fresh, kEnglish);
+        EXPECT_TRUE(fresh.written.empty());
+        EXPECT_EQ(readFile(a), content);
+    }
+}
+
 TEST_F(DescrambleRunTest, FragmentsAreReplacedWithoutLosingText) {
     const std::string a =
         page("a.htm", "<p>Mail: x&#64;y&#46;z and more</p><p>&#109;&#97;&#105;&#108;</p>\r\n");
@@ -90,7 +103,7 @@ TEST_F(DescrambleRunTest, KeepsWindows1252PagesInTheirEncoding) {
 }
 
 TEST_F(DescrambleRunTest, TestModeAndMissingFiles) {
-    options.testMode = true;
+    options.writing.testMode = true;
     const std::string a = page("a.htm", R"(<a href="&#109;&#97;">x</a>)");
     const std::string missing = (dir / "b.htm").string();
     const std::string c = page("c.htm", "<p>none</p>");

@@ -24,11 +24,9 @@ protected:
     TempDir dir;
     ScriptedHost host;
     ScrambleRandom random{1};
-    ScrambleRunOptions options{{TagFilter::Email, ScrambleMethod::Decimal, true, false},
-                               false,
-                               SaveMode::AfterEveryChange,
-                               nullptr,
-                               std::nullopt};
+    ScrambleRunOptions options{.links = {.filter = TagFilter::Email,
+                                         .method = ScrambleMethod::Decimal,
+                                         .includeText = true}};
 
     std::string page(const std::string& name, const std::string& content) {
         writeFile(dir / name, content);
@@ -81,7 +79,7 @@ TEST_F(ScrambleRunTest, ScramblesLinksAndTextAndReportsEverything) {
     EXPECT_EQ(outcome.message.title, "Complete");
     EXPECT_EQ(outcome.message.icon, RunMessage::Icon::Information);
     EXPECT_EQ(outcome.message.text,
-              "All files processed succesfully!\r\n\r\nStatistics:\r\n\r\nSearched files: 2\r\n"
+              "Some files could not be processed!\r\n\r\nStatistics:\r\n\r\nSearched files: 2\r\n"
               "Replaced tags: 1\r\nReplaced texts: 1\r\nAlready scrambled tags: 1\r\n"
               "Other tags: 1\r\nFailed files: 1");
     EXPECT_EQ(host.captions, (std::vector<std::string>{"Current processing file [1/2]"}));
@@ -99,8 +97,27 @@ TEST_F(ScrambleRunTest, SavesAfterEveryRewrittenLinkAndAfterTheTextPass) {
     EXPECT_EQ(host.written, (std::vector<std::string>{a, a, a}));
 }
 
+TEST_F(ScrambleRunTest, PagesThatDoNotChangeAreNeverWritten) {
+    // Addresses the text pass finds but may not replace (after "(" or a quote), and a binary
+    // file: their bytes stay the same, so neither save mode writes them.
+    const std::string unchanged[] = {"<a href=\"index.htm\">home</a> (x@y.z) \"q@r.s\"",
+                                     std::string("\x89PNG\r\n\x1A\n\0\xFF@\xFE", 12)};
+    for (const SaveMode mode : {SaveMode::AfterEveryChange, SaveMode::OncePerPage}) {
+        ScriptedHost fresh;
+        options.writing.saveMode = mode;
+        std::vector<std::string> paths;
+        for (std::size_t i = 0; i < std::size(unchanged); ++i)
+            paths.push_back(page("p" + std::to_string(i) + ".htm", unchanged[i]));
+        RunScramble(paths, options, fresh, kEnglish, random);
+        EXPECT_TRUE(fresh.written.empty()) << fresh.written.front();
+        EXPECT_TRUE(fresh.errors.empty());
+        for (std::size_t i = 0; i < std::size(unchanged); ++i)
+            EXPECT_EQ(readFile(paths[i]), unchanged[i]);
+    }
+}
+
 TEST_F(ScrambleRunTest, OncePerPageWritesOnlyChangedPages) {
-    options.saveMode = SaveMode::OncePerPage;
+    options.writing.saveMode = SaveMode::OncePerPage;
     const std::string a =
         page("a.htm", R"(<a href="mailto:a@b.c">1</a><a href="mailto:d@e.f">2</a> a@b.c)");
     const std::string b = page("b.htm", R"(<a href="index.htm">plain page</a>)");
@@ -116,7 +133,7 @@ TEST_F(ScrambleRunTest, TestModeWritesNothingButReportsTheSame) {
 
     writeFile(a, content);
     ScriptedHost testHost;
-    options.testMode = true;
+    options.writing.testMode = true;
     ScrambleRandom sameRandom{1};
     const RunOutcome test = RunScramble({a}, options, testHost, kEnglish, sameRandom);
     EXPECT_EQ(readFile(a), content);
@@ -143,7 +160,7 @@ TEST_F(ScrambleRunTest, CancelStopsAtTheNextPollAndKeepsWhatWasWritten) {
 }
 
 TEST_F(ScrambleRunTest, CancelInOncePerPageModeLeavesTheOpenPageUntouched) {
-    options.saveMode = SaveMode::OncePerPage;
+    options.writing.saveMode = SaveMode::OncePerPage;
     const std::string a = page("a.htm", R"(<a href="mailto:a@b.c">1</a>)");
     const std::string b =
         page("b.htm", R"(<a href="mailto:d@e.f">1</a><a href="mailto:g@h.i">2</a>)");

@@ -59,7 +59,7 @@ TEST_F(RunWindow, ScrambleRunRewritesPagesAndListsEveryFinding) {
     EXPECT_EQ(lastMessage().kind, Kind::Information);
     EXPECT_EQ(lastMessage().title, "Complete");
     EXPECT_EQ(lastMessage().text,
-              "All files processed succesfully!\r\n\r\nStatistics:\r\n\r\nSearched files: 3\r\n"
+              "Some files could not be processed!\r\n\r\nStatistics:\r\n\r\nSearched files: 3\r\n"
               "Replaced tags: 3\r\nReplaced texts: 3\r\nAlready scrambled tags: 0\r\n"
               "Other tags: 7\r\nFailed files: 1");
 
@@ -156,7 +156,7 @@ TEST_F(RunWindow, GermanRunSpeaksGerman) {
     QTest::mouseClick(window().ui().cmdGo, Qt::LeftButton);
     EXPECT_EQ(prompter.shown[0].title, "Kodierung starten");
     EXPECT_EQ(lastMessage().title, "Fertig");
-    EXPECT_TRUE(lastMessage().text.startsWith("Alle Dateien erfolgreich bearbeitet!"));
+    EXPECT_TRUE(lastMessage().text.startsWith("Einige Dateien konnten nicht bearbeitet werden!"));
     EXPECT_EQ(cell(2, 0), "index.html (Ersetztes Textfragment)");
     EXPECT_EQ(cell(6, 0), "Datein nicht gefunden: '" + qtPath("missing.htm") + "'");
     EXPECT_EQ(window().ui().fraReplacements->title(), "Gefundene Tags aus letzter Suche [7]");

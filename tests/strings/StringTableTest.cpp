@@ -13,7 +13,7 @@ TEST(StringTable, HoldsEveryIdInBothLanguages) {
         EXPECT_FALSE(de.text(id).empty()) << id;
     }
     EXPECT_EQ(en.text(100), "");
-    EXPECT_EQ(en.text(189), "");
+    EXPECT_EQ(en.text(StringTable::kLastId + 1), "");
 }
 
 TEST(StringTable, KeepsTheTextsLetterForLetter) {
