@@ -25,7 +25,7 @@ namespace veilpost {
 [[nodiscard]] std::string ScrambleString(std::string_view text, ScrambleMethod method,
                                          ScrambleRandom& random);
 
-// Turns references back into text the way the single-string dialog does: every "&#" is
+// Turns a list of references back into text, forgiving about its form: every "&#" is
 // deleted, the rest is cut at every ";", and each piece that reads as a number from 0 to
 // 255 (decimal, or hexadecimal after a leading lower-case "x") gives the Windows-1252
 // character of that code. Everything else gives nothing: "&#109;&#97;" gives "ma",

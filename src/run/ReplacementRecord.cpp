@@ -2,21 +2,6 @@
 
 namespace veilpost {
 
-Rgb recordColour(RecordKind kind) {
-    switch (kind) {
-    case RecordKind::AlreadyScrambledLink:
-    case RecordKind::OtherLink:
-        return {0, 128, 0};
-    case RecordKind::MissingFile:
-        return {255, 0, 0};
-    case RecordKind::RewrittenLink:
-    case RecordKind::ReplacedTextFragment:
-    case RecordKind::DescrambledLink:
-        break;
-    }
-    return {0, 0, 192};
-}
-
 std::string recordFileColumn(const ReplacementRecord& record, const StringTable& strings) {
     switch (record.kind) {
     case RecordKind::ReplacedTextFragment:

@@ -2,12 +2,11 @@
 
 #include "strings/StringTable.h"
 
-#include <cstdint>
 #include <string>
 
 namespace veilpost {
 
-// What a row of the replacement list stands for.
+// What a run found.
 enum class RecordKind {
     RewrittenLink,        // a link target scrambled
     AlreadyScrambledLink, // a link target that already began with "&#"
@@ -17,33 +16,25 @@ enum class RecordKind {
     MissingFile,          // a listed file that does not exist
 };
 
-struct Rgb {
-    std::uint8_t red, green, blue;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-// One finding of a run. Language-neutral: the texts the list shows come from the functions
-// below, which take the string table.
+// One finding of a run, in page order. Language-neutral: the texts for people come from the
+// functions below, which take the string table.
 struct ReplacementRecord {
     RecordKind kind;
     std::string fileName; // the page's file name without folder
     std::string path;     // the page's full path as listed
     std::string oldTag{}; // empty for a missing file
-    std::string newTag{}; // empty where the list shows a fixed text
+    std::string newTag{}; // empty where a fixed text stands for the result
 
     friend bool operator==(const ReplacementRecord&, const ReplacementRecord&) = default;
 };
 
-// Text colour of the row's first column: dark blue for changes, green for links left
-// alone, red for missing files.
-[[nodiscard]] Rgb recordColour(RecordKind kind);
-
-// The File column: "index.htm", "index.htm (Replaced text fragment)" or
-// "File not found: '/path/index.htm'".
+// How a record names its page: "index.htm", "index.htm (Replaced text fragment)" for text
+// fragments, "File not found: '/path/index.htm'" for a missing file.
 [[nodiscard]] std::string recordFileColumn(const ReplacementRecord& record,
                                            const StringTable& strings);
 
-// The New tag column: the new text, or "Already scrambled, no action!" and its like.
+// What a record says became of the old text: the new text, or for a link left alone
+// "Already scrambled, no action!" / "Already descrambled, no action!"; "" for a missing file.
 [[nodiscard]] std::string recordNewTagColumn(const ReplacementRecord& record,
                                              const StringTable& strings);
 

@@ -10,7 +10,7 @@
 
 namespace veilpost {
 
-// A message box's worth of text, as the program shows it.
+// A message for the user: what kind it is, a title and the text.
 struct RunMessage {
     enum class Icon { Information, Warning, Critical, Question };
     Icon icon = Icon::Information;
@@ -49,8 +49,9 @@ struct RunOutcome {
     RunMessage message{};
 };
 
-// What a run needs from the program around it. The desktop program shows all of this in its
-// window; the command-line tool draws a progress bar and prints a report; tests record it.
+// What a run needs from the program around it: a question before it starts, progress, every
+// finding, every failure, a cancel poll and its end. Each program that runs the engine shows
+// these in its own way.
 class RunHost {
 public:
     virtual ~RunHost() = default;

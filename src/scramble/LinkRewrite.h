@@ -32,7 +32,7 @@ struct LinkRewriteOptions {
 [[nodiscard]] bool isMailtoTarget(std::string_view target);
 [[nodiscard]] bool isWebTarget(std::string_view target, bool httpsLikeHttp);
 
-// What the New tag column shows the scramble of: under the eMail filter the target without
+// The part of a target that its record shows scrambled: under the Email filter the target without
 // every exact "mailto:", under URLs without every exact "http://", under Both all of it.
 [[nodiscard]] std::string linkDisplayText(std::string_view target,
                                           const LinkRewriteOptions& options);

@@ -4,6 +4,7 @@
 #include "shell/ListViewSorting.h"
 #include "shell/Prompter.h"
 #include "shell/QtText.h"
+#include "shell/RecordColour.h"
 #include "shell/ReportListView.h"
 
 #include <QApplication>
@@ -90,11 +91,10 @@ void GuiRunHost::progress(const RunProgress& progress) {
 
 void GuiRunHost::addRecord(const ReplacementRecord& record) {
     const StringTable& strings = m_window.strings();
-    const Rgb colour = recordColour(record.kind);
     m_window.ui().lvwReplacements->appendRow({qt(recordFileColumn(record, strings)),
                                               qt(record.oldTag),
                                               qt(recordNewTagColumn(record, strings))},
-                                             QColor(colour.red, colour.green, colour.blue));
+                                             recordColour(record.kind));
 }
 
 void GuiRunHost::reportError(const RunError& error) {

@@ -47,7 +47,6 @@ TEST_F(DescrambleRunTest, OtherLinkLeavesPageUnwritten) {
     const RunOutcome outcome = run({a});
     ASSERT_EQ(host.records.size(), 1u);
     EXPECT_EQ(host.records[0].kind, RecordKind::OtherLink);
-    EXPECT_EQ(recordColour(host.records[0].kind), (Rgb{0, 128, 0}));
     EXPECT_EQ(outcome.statistics.otherTags, 1u);
     EXPECT_TRUE(host.written.empty());
 }

@@ -38,7 +38,6 @@ TEST(ProcessLinkTarget, RewritesMailtoUnderEmailFilter) {
     EXPECT_EQ(out.records[0], (ReplacementRecord{RecordKind::RewrittenLink, "index.htm",
                                                  "/site/index.htm", "mailto:ab", "&#97;&#98;"}));
     EXPECT_EQ(out.statistics.replacedTags, 1u);
-    EXPECT_EQ(recordColour(out.records[0].kind), (Rgb{0, 0, 192}));
 }
 
 TEST(ProcessLinkTarget, BothFilterShowsTheWholeTarget) {
@@ -94,7 +93,6 @@ TEST(ProcessLinkTarget, AlreadyScrambledRecordIsGreen) {
     EXPECT_EQ(out.records[0].kind, RecordKind::AlreadyScrambledLink);
     EXPECT_EQ(recordNewTagColumn(out.records[0], StringTable(Language::English)),
               "Already scrambled, no action!");
-    EXPECT_EQ(recordColour(out.records[0].kind), (Rgb{0, 128, 0}));
 }
 
 TEST(ProcessLinkTarget, DisplayTextRemovesOnlyExactLowerCasePrefix) {

@@ -66,7 +66,7 @@ TEST_F(ScrambleRunTest, ScramblesLinksAndTextAndReportsEverything) {
     EXPECT_EQ(host.records[2], (ReplacementRecord{RecordKind::ReplacedTextFragment, "a.htm", a,
                                                   "x@y.z", dec("x@y.z")}));
     EXPECT_EQ(recordFileColumn(host.records[3], kEnglish), "File not found: '" + missing + "'");
-    EXPECT_EQ(recordColour(host.records[3].kind), (Rgb{255, 0, 0}));
+    EXPECT_EQ(host.records[3].kind, RecordKind::MissingFile);
 
     const RunStatistics& s = outcome.statistics;
     EXPECT_EQ(s.searchedFiles, 2u);

@@ -1,0 +1,20 @@
+#include "shell/RecordColour.h"
+
+namespace veilpost {
+
+QColor recordColour(RecordKind kind) {
+    switch (kind) {
+    case RecordKind::AlreadyScrambledLink:
+    case RecordKind::OtherLink:
+        return {0, 128, 0};
+    case RecordKind::MissingFile:
+        return {255, 0, 0};
+    case RecordKind::RewrittenLink:
+    case RecordKind::ReplacedTextFragment:
+    case RecordKind::DescrambledLink:
+        break;
+    }
+    return {0, 0, 192};
+}
+
+} // namespace veilpost
