@@ -1,4 +1,5 @@
 #include "DialogHelpers.h"
+#include "Version.h"
 #include "WindowTest.h"
 #include "shell/FrmAbout.h"
 #include "shell/FrmSysInfo.h"
@@ -104,6 +105,8 @@ TEST_F(About, ShowsTheVersionAndClosesOnEscape) {
         EXPECT_TRUE(dialog.windowFlags() & Qt::FramelessWindowHint);
         auto* version = child<QLabel>(dialog, "lblVersion");
         EXPECT_EQ(version->text(), "1.08");
+        EXPECT_EQ(version->text(), QLatin1String(kVersionText))
+            << "the About box and veilpost-cli --version show one version";
         EXPECT_TRUE(version->font().bold());
         EXPECT_EQ(child<QLabel>(dialog, "lblFreeware")->text(), "");
         EXPECT_EQ(child<QLabel>(dialog, "lblDonate")->text(), "");
