@@ -7,6 +7,9 @@ packages=(
   qt6-base-dev libpugixml-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  # The Debian package and its checks: dpkg-shlibdeps, icons from the SVG, AppStream and
+  # desktop-entry validation, man pages, completion.
+  dpkg-dev librsvg2-bin appstream desktop-file-utils man-db groff-base bash-completion
 )
 
 missing=()
