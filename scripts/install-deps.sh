@@ -10,6 +10,8 @@ packages=(
   # The Debian package and its checks: dpkg-shlibdeps, icons from the SVG, AppStream and
   # desktop-entry validation, man pages, completion.
   dpkg-dev librsvg2-bin appstream desktop-file-utils man-db groff-base bash-completion
+  # Trying the installed package on a virtual desktop (scripts/try-package.sh).
+  openbox dex xdotool x11-utils imagemagick
 )
 
 missing=()
