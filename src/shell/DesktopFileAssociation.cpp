@@ -1,7 +1,7 @@
 #include "shell/DesktopFileAssociation.h"
 
-#include "strings/StringTable.h"
 #include "shell/QtText.h"
+#include "strings/StringTable.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -84,7 +84,20 @@ QByteArray DesktopFileAssociation::mimePackage() {
     return package.toUtf8();
 }
 
+QString DesktopFileAssociation::installedDesktopEntry(const QString& programPath) {
+    const QDir bin = QFileInfo(programPath).absoluteDir();
+    const QString entry = QDir::cleanPath(bin.absoluteFilePath(
+        QStringLiteral(VEILPOST_DATA_FROM_BIN "/applications/") + QLatin1String(kDesktopFileName)));
+    return QFileInfo(entry).isFile() ? entry : QString();
+}
+
 bool DesktopFileAssociation::registerFileListType(const QString& programPath) {
+    const auto makeDefault = [this] {
+        return m_runTool(
+            QStringLiteral("xdg-mime"),
+            {QStringLiteral("default"), QLatin1String(kDesktopFileName), QLatin1String(kMimeType)});
+    };
+    if (!installedDesktopEntry(programPath).isEmpty()) return makeDefault();
     const QDir data(m_dataFolder);
     const QString applications = data.filePath(QStringLiteral("applications"));
     const QString mime = data.filePath(QStringLiteral("mime"));
@@ -93,10 +106,7 @@ bool DesktopFileAssociation::registerFileListType(const QString& programPath) {
         return false;
     if (!writeFile(mime + QStringLiteral("/packages/veilpost.xml"), mimePackage())) return false;
     return m_runTool(QStringLiteral("update-mime-database"), {mime}) &&
-           m_runTool(QStringLiteral("update-desktop-database"), {applications}) &&
-           m_runTool(QStringLiteral("xdg-mime"),
-                     {QStringLiteral("default"), QLatin1String(kDesktopFileName),
-                      QLatin1String(kMimeType)});
+           m_runTool(QStringLiteral("update-desktop-database"), {applications}) && makeDefault();
 }
 
 } // namespace veilpost

@@ -30,7 +30,10 @@ public:
                                                const QStringList& arguments);
 
     // Writes both files, then runs update-mime-database, update-desktop-database and
-    // "xdg-mime default". False when a file cannot be written or a tool fails.
+    // "xdg-mime default". When the program was installed with its own desktop entry (in the
+    // data folder beside its bin folder), writes nothing and only makes that entry the type's
+    // default: a copy in the user's folder would hide it and outlive its removal. False when a
+    // file cannot be written or a tool fails.
     bool registerFileListType(const QString& programPath) override;
 
     // The desktop entry's Exec value: the program path quoted as desktop entries require,
@@ -38,6 +41,8 @@ public:
     [[nodiscard]] static QString execLine(const QString& programPath);
     [[nodiscard]] static QByteArray desktopEntry(const QString& programPath);
     [[nodiscard]] static QByteArray mimePackage();
+    // The desktop entry an installation put beside the program, or "" when there is none.
+    [[nodiscard]] static QString installedDesktopEntry(const QString& programPath);
 
 private:
     QString m_dataFolder;

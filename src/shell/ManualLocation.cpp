@@ -22,7 +22,8 @@ QString manualFileName(Language language, ManualFormat format) {
 QStringList manualFolders(const QString& programFolder) {
     const QDir program(programFolder);
     return {QDir::cleanPath(program.absolutePath()),
-            QDir::cleanPath(program.absoluteFilePath(QStringLiteral("../share/veilpost"))),
+            QDir::cleanPath(
+                program.absoluteFilePath(QStringLiteral(VEILPOST_DATA_FROM_BIN "/veilpost"))),
             QDir::cleanPath(program.absoluteFilePath(QStringLiteral("../../resources/manual")))};
 }
 

@@ -50,6 +50,21 @@ TEST_F(FileAssociationTest, InstallsADesktopEntryAndACaseSensitiveMimeType) {
                            "xdg-mime default veilpost.desktop application/x-veilpost-file-list"}));
 }
 
+TEST_F(FileAssociationTest, AnInstalledProgramOnlyBecomesTheDefault) {
+    // An installation with its own entry: no copy in the user's folder, which would hide the
+    // installed entry and stay behind after the package is removed.
+    TempDir prefix;
+    const std::filesystem::path entry = prefix / "share/applications/veilpost.desktop";
+    std::filesystem::create_directories(entry.parent_path());
+    testing_support::writeFile(entry, "[Desktop Entry]\n");
+    const QString program = QString::fromStdString((prefix / "bin/veilpost").string());
+    ASSERT_TRUE(association().registerFileListType(program));
+    EXPECT_FALSE(std::filesystem::exists(temp / "applications"));
+    EXPECT_FALSE(std::filesystem::exists(temp / "mime"));
+    EXPECT_EQ(runs,
+              QStringList({"xdg-mime default veilpost.desktop application/x-veilpost-file-list"}));
+}
+
 TEST_F(FileAssociationTest, AFailingToolFailsTheRegistration) {
     for (const char* tool : {"update-mime-database", "xdg-mime"}) {
         failingTool = tool;
