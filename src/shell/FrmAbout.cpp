@@ -5,6 +5,7 @@
 #include "shell/ProgramIcon.h"
 #include "shell/Prompter.h"
 #include "shell/QtText.h"
+#include "shell/ShellTexts.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -161,7 +162,8 @@ void FrmAbout::setLinkColour(const QColor& colour) {
 void FrmAbout::openHomepage() {
     if (!m_openUrl || !m_openUrl(QUrl(QLatin1String(kHomepage))))
         m_prompter.stop(this, qtText(m_strings.text(str::Error)),
-                        qtText(m_strings.text(str::BrowserMissing)));
+                        shellText(m_strings.language(), ShellText::BrowserMissingForHomepage,
+                                  QLatin1String(kHomepage)));
 }
 
 void FrmAbout::paintEvent(QPaintEvent*) {

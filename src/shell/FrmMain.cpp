@@ -26,6 +26,7 @@
 #include "shell/ReplacementRows.h"
 #include "shell/ReportListView.h"
 #include "shell/SettingsStore.h"
+#include "shell/ShellTexts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -408,7 +409,10 @@ void FrmMain::ShowHelp() {
         findManual(m_deps.programFolder, m_strings.language(), platformManualFormat());
     const bool started = m_deps.openUrl && m_deps.openUrl(QUrl::fromLocalFile(manual));
     QApplication::restoreOverrideCursor();
-    if (!started) m_deps.prompter.stop(this, text(str::Error), text(str::BrowserMissing));
+    if (!started)
+        m_deps.prompter.stop(this, text(str::Error),
+                             shellText(m_strings.language(), ShellText::BrowserMissingForManual,
+                                       QDir::toNativeSeparators(manual)));
 }
 
 void FrmMain::ShowAbout() {

@@ -79,16 +79,38 @@ TEST_F(Help, OpensTheManualInTheBrowserInTheUsersLanguage) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(Help, WithoutABrowserSaysSoWithTheStopIcon) {
-    start();
-    browserStarts = false;
-    window().ui().cmdHelp->click();
-    EXPECT_EQ(browsed.size(), 1);
-    ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0].kind, Kind::Stop);
-    EXPECT_EQ(prompter.shown[0].title, "Error");
-    EXPECT_EQ(prompter.shown[0].text, "Microsoft IE 5.x or higher has to be installed!");
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+TEST_F(Help, WithoutABrowserSaysSoAndWhereTheManualIs) {
+    struct Case {
+        Language language;
+        const char* title;
+        QString text;
+    };
+    const QString english =
+        "/opt/veilpost/bin/" + manualFileName(Language::English, platformManualFormat());
+    const QString german =
+        "/opt/veilpost/bin/" + manualFileName(Language::German, platformManualFormat());
+    const std::vector<Case> cases = {
+        {Language::English, "Error",
+         "No web browser could be started to show the manual.\r\n\r\n"
+         "You can open it yourself:\r\n" +
+             english},
+        {Language::German, "Fehler",
+         "Es konnte kein Webbrowser gestartet werden, um das Handbuch anzuzeigen.\r\n\r\n"
+         "Sie k\u00f6nnen es selbst \u00f6ffnen:\r\n" +
+             german},
+    };
+    for (const Case& c : cases) {
+        start({}, c.language);
+        browserStarts = false;
+        prompter.shown.clear();
+        window().ui().cmdHelp->click();
+        ASSERT_EQ(prompter.shown.size(), 1u);
+        EXPECT_EQ(prompter.shown[0].kind, Kind::Stop);
+        EXPECT_EQ(prompter.shown[0].title, c.title);
+        EXPECT_EQ(prompter.shown[0].text, c.text);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    EXPECT_EQ(browsed.size(), 2);
 }
 
 class About : public WindowTest {
@@ -138,7 +160,9 @@ TEST_F(About, TheLinkLightsUpUnderThePointerAndOpensTheHomepage) {
         ASSERT_EQ(prompter.shown.size(), 1u);
         EXPECT_EQ(prompter.shown[0].kind, Kind::Stop);
         EXPECT_EQ(prompter.shown[0].title, "Error");
-        EXPECT_EQ(prompter.shown[0].text, "Microsoft IE 5.x or higher has to be installed!");
+        EXPECT_EQ(prompter.shown[0].text, "No web browser could be started to show our homepage."
+                                          "\r\n\r\nYou can visit it yourself:\r\n"
+                                          "https://veilpost.example");
         QTest::mouseClick(child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
     });
 }
