@@ -266,8 +266,12 @@ void FrmMain::closeEvent(QCloseEvent* event) {
         return;
     }
     // Once confirmed during a run, further requests wait for the run like the first one.
-    if (m_closeAfterRun ||
-        !m_deps.prompter.ask(this, text(str::ExitProgram), text(str::ReallyExit))) {
+    // During a run the question says what exiting does to it.
+    const QString question = m_runInProgress
+                                 ? shellText(m_strings.language(), ShellText::RunInProgressOnExit) +
+                                       QStringLiteral("\r\n\r\n") + text(str::ReallyExit)
+                                 : text(str::ReallyExit);
+    if (m_closeAfterRun || !m_deps.prompter.ask(this, text(str::ExitProgram), question)) {
         event->ignore();
         return;
     }

@@ -109,8 +109,9 @@ public:
     void ShowReplacementDetails();
 
 protected:
-    // Every close request asks "Do you really want to exit?". Yes saves the options and closes;
-    // during a run it asks the run to stop and closes when the run has ended.
+    // Every close request asks "Do you really want to exit?", during a run after saying that
+    // the run stops and the pages written so far stay written. Yes saves the options and
+    // closes; during a run it asks the run to stop and closes when the run has ended.
     void closeEvent(QCloseEvent* event) override;
     // Enter that no control takes starts the default command, cmdGo.
     void keyPressEvent(QKeyEvent* event) override;

@@ -21,11 +21,12 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window()));
         return window();
     }
-    void expectExitQuestion(std::size_t index = 0) {
+    void expectExitQuestion(std::size_t index = 0,
+                            const QString& text = "Do you really want to exit?") {
         ASSERT_GT(prompter.shown.size(), index);
         EXPECT_EQ(prompter.shown[index].kind, Kind::Question);
         EXPECT_EQ(prompter.shown[index].title, "Exit program?");
-        EXPECT_EQ(prompter.shown[index].text, "Do you really want to exit?");
+        EXPECT_EQ(prompter.shown[index].text, text);
     }
 };
 
@@ -101,7 +102,8 @@ TEST_F(MainWindowClose, ACloseDuringARunWaitsForTheRunToEnd) {
     // What the run's event pump would deliver: a close request from the window's close box.
     prompter.answers = {true};
     EXPECT_FALSE(window().close());
-    expectExitQuestion();
+    expectExitQuestion(0, "A run is in progress. Exiting stops it; the pages written so far "
+                          "stay written.\r\n\r\nDo you really want to exit?");
     EXPECT_TRUE(window().isVisible()) << "closed under the running loop";
     EXPECT_TRUE(window().runCancelRequested());
     EXPECT_EQ(stored(settings::OptScramble1), "<missing>");
@@ -117,6 +119,19 @@ TEST_F(MainWindowClose, ACloseDuringARunWaitsForTheRunToEnd) {
     QTRY_VERIFY(!window().isVisible());
     EXPECT_EQ(stored(settings::OptScramble1), "1");
     EXPECT_EQ(prompter.shown.size(), 1u);
+}
+
+TEST_F(MainWindowClose, TheQuestionDuringARunSaysSoInGerman) {
+    start({}, Language::German);
+    window().beginRun();
+    prompter.answers = {false};
+    window().close();
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].title, "Programm beenden?");
+    EXPECT_EQ(prompter.shown[0].text,
+              "Ein Durchlauf ist in Arbeit. Beenden h\u00e4lt ihn an; die bis dahin "
+              "geschriebenen Seiten bleiben so gespeichert.\r\n\r\nProgramm wirklich verlassen?");
+    window().endRun();
 }
 
 TEST_F(MainWindowClose, NoDuringARunLetsTheRunGoOn) {
