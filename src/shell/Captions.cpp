@@ -18,6 +18,11 @@ QString filesToSearchCaption(const StringTable& strings, int fileCount) {
            QString::number(fileCount) + u']';
 }
 
+QString replacementsCaption(const StringTable& strings, int rowCount) {
+    return qtText(strings.text(str::TagsFoundInLastSearch)) + QStringLiteral(" [") +
+           QString::number(rowCount) + u']';
+}
+
 void ApplyLanguage(QMainWindow& window, const MainWindowUi& ui, const StringTable& strings,
                    int fileCount) {
     const auto text = [&strings](int id) { return qtText(strings.text(id)); };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "strings/StringTable.h"
 #include "shell/MainWindowUi.h"
+#include "strings/StringTable.h"
 
 #include <QString>
 
@@ -11,6 +11,9 @@ namespace veilpost {
 
 // "Files to search [3]": the file list frame's caption for `fileCount` entries.
 [[nodiscard]] QString filesToSearchCaption(const StringTable& strings, int fileCount);
+
+// "Tags found in last search [12]": the replacement list frame's caption for `rowCount` rows.
+[[nodiscard]] QString replacementsCaption(const StringTable& strings, int rowCount);
 
 // Sets the main window's captions and tool tips from the string table, in a fixed order, with
 // the file list frame counting `fileCount` entries. Captions that read the same in every

@@ -19,13 +19,23 @@ void showStandardError(Prompter& prompter, QWidget* owner, const StringTable& st
 
 void showStandardError(Prompter& prompter, QWidget* owner, const StringTable& strings,
                        const std::exception& failure) {
+    showStandardError(prompter, owner, strings, failure, QString());
+}
+
+void showStandardError(Prompter& prompter, QWidget* owner, const StringTable& strings,
+                       const std::exception& failure, const QString& lead) {
+    int number = 0;
+    QString description;
     if (const auto* store = dynamic_cast<const XMLConfigurationError*>(&failure)) {
-        showStandardError(prompter, owner, strings, store->number(), qtText(store->description()));
-        return;
+        number = store->number();
+        description = qtText(store->description());
+    } else {
+        const auto* system = dynamic_cast<const std::system_error*>(&failure);
+        number = system != nullptr ? system->code().value() : 0;
+        description = QString::fromLocal8Bit(failure.what());
     }
-    const auto* system = dynamic_cast<const std::system_error*>(&failure);
-    showStandardError(prompter, owner, strings, system != nullptr ? system->code().value() : 0,
-                      QString::fromLocal8Bit(failure.what()));
+    if (!lead.isEmpty()) description = lead + QStringLiteral("\r\n\r\n") + description;
+    showStandardError(prompter, owner, strings, number, description);
 }
 
 } // namespace veilpost

@@ -21,4 +21,10 @@ void showStandardError(Prompter& prompter, QWidget* owner, const StringTable& st
 void showStandardError(Prompter& prompter, QWidget* owner, const StringTable& strings,
                        const std::exception& failure);
 
+// The same with `lead`, a sentence in the user's language that says what went wrong, before
+// the failure's own description (which may be English parser text): "An error occured:",
+// two line breaks, `lead`, two line breaks, the description.
+void showStandardError(Prompter& prompter, QWidget* owner, const StringTable& strings,
+                       const std::exception& failure, const QString& lead);
+
 } // namespace veilpost

@@ -35,7 +35,9 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLocale>
@@ -215,7 +217,7 @@ void FrmMain::registerFileAssociationOnce() {
 void FrmMain::LoadFileList(const QString& path) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     SetBusy(false);
-    m_files.replaceEntries({});
+    std::exception_ptr failure;
     try {
         const std::string key =
             cipherKeyOrBuiltIn(coreText(m_deps.settings.value(settings::CipherKey)));
@@ -223,20 +225,48 @@ void FrmMain::LoadFileList(const QString& path) {
         for (const std::string& entry :
              LoadFileListDocument(std::filesystem::path(coreText(path)), key))
             entries.append(qtText(entry));
+        // Only a document read completely replaces the list; a file that is none keeps it.
         m_files.replaceEntries(entries);
         m_deps.settings.setValue(settings::SavePathTextFile, QFileInfo(path).absolutePath());
-    } catch (const std::exception& failure) {
-        showStandardError(m_deps.prompter, this, m_strings, failure);
+    } catch (const std::exception&) {
+        failure = std::current_exception();
     }
     SetBusy(true);
     AdjustColumnWidth(*m_ui.lvwFiles, true, 1);
     m_files.UpdateCountCaption();
     QApplication::restoreOverrideCursor();
+    if (failure) showFileListError(failure, fileListLoadLead(path));
+}
+
+QString FrmMain::fileListLoadLead(const QString& path) const {
+    // A file that opens but does not load holds something else than a file list; one that
+    // does not even open (no permission, a folder, gone) says so instead.
+    QFile file(path);
+    const bool readable = QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly);
+    return shellText(m_strings.language(),
+                     readable ? ShellText::NotAFileList : ShellText::FileListUnreadable,
+                     QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+}
+
+void FrmMain::showFileListError(const std::exception_ptr& failure, const QString& lead) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        showStandardError(m_deps.prompter, this, m_strings, error, lead);
+    }
+}
+
+void FrmMain::UpdateReplacementsCaption() {
+    m_ui.fraReplacements->setTitle(
+        replacementsCaption(m_strings, m_ui.lvwReplacements->topLevelItemCount()));
 }
 
 void FrmMain::SetBusy(bool enabled) {
     m_busy.SetBusy(enabled);
-    if (enabled) m_files.UpdateStartCommands();
+    if (enabled)
+        m_files.UpdateStartCommands();
+    else
+        UpdateReplacementsCaption(); // the busy state has emptied the list
 }
 
 void FrmMain::UpdateStartCommands() {
@@ -383,6 +413,7 @@ void FrmMain::SaveFileList() {
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     SetBusy(false);
+    std::exception_ptr failure;
     try {
         std::vector<std::string> entries;
         for (const QString& entry : filePaths())
@@ -395,11 +426,15 @@ void FrmMain::SaveFileList() {
             std::filesystem::path(coreText(file.absoluteFilePath())), entries,
             coreText(lastModifiedText(QLocale::system(), QDateTime::currentDateTime())), key);
         m_deps.settings.setValue(settings::SavePathTextFile, file.absolutePath());
-    } catch (const std::exception& failure) {
-        showStandardError(m_deps.prompter, this, m_strings, failure);
+    } catch (const std::exception&) {
+        failure = std::current_exception();
     }
     SetBusy(true);
     QApplication::restoreOverrideCursor();
+    if (failure)
+        showFileListError(failure,
+                          shellText(m_strings.language(), ShellText::FileListNotSaved,
+                                    QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
 }
 
 void FrmMain::ShowOptions() {

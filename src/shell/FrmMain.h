@@ -1,14 +1,15 @@
 #pragma once
 
-#include "strings/StringTable.h"
 #include "scramble/LinkRewrite.h"
 #include "shell/BusyState.h"
 #include "shell/FileListController.h"
 #include "shell/MainWindowUi.h"
 #include "shell/UrlOpener.h"
+#include "strings/StringTable.h"
 
 #include <QMainWindow>
 #include <QStringList>
+#include <exception>
 
 namespace veilpost {
 
@@ -47,7 +48,8 @@ public:
 
     // Replaces the file list by the entries of the file-list document at `path` (created empty
     // when missing), in the busy state; stores its folder in "SavePathTextFile". A failure
-    // shows the error box and leaves the list empty.
+    // keeps the list as it was and shows the error box, which names the file and says that it
+    // is no file list (or could not be read) before the reader's details.
     void LoadFileList(const QString& path);
 
     // `enabled` false enters the busy state, true leaves it and then sets the start commands
@@ -56,6 +58,8 @@ public:
     [[nodiscard]] bool isBusy() const { return m_busy.isBusy(); }
     // Enables the four start commands exactly while the file list holds an entry.
     void UpdateStartCommands();
+    // "Tags found in last search [n]" with the rows lvwReplacements holds now.
+    void UpdateReplacementsCaption();
 
     // A run tells the window that it works, so that a close request waits for its end.
     void beginRun();
@@ -122,6 +126,9 @@ private:
     void createColumns();
     void loadStartupList(const QString& argumentText);
     void registerFileAssociationOnce();
+    // The sentence before the details of a failed LoadFileList of `path`.
+    [[nodiscard]] QString fileListLoadLead(const QString& path) const;
+    void showFileListError(const std::exception_ptr& failure, const QString& lead);
     void sortByHeader(ReportListView& list, int column);
     [[nodiscard]] QString text(int id) const;
 

@@ -1,9 +1,10 @@
 #include "WindowTest.h"
 #include "filelist/FileListDocument.h"
-#include "support/FileSizeLimit.h"
 #include "filelist/KeyCipher.h"
 #include "filelist/XMLConfigurationError.h"
 #include "shell/FileListDialogs.h"
+#include "shell/ReportListView.h"
+#include "support/FileSizeLimit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QGroupBox>
 #include <QLocale>
 #include <QPushButton>
+#include <filesystem>
 
 namespace veilpost::testing_support {
 namespace {
@@ -118,16 +120,74 @@ TEST_F(FileListFile, CancellingEitherDialogChangesNothing) {
     expectIdle();
 }
 
-TEST_F(FileListFile, APlainXmlFileFailsWithError3010AndLeavesTheListEmpty) {
+// A file that is no file-list document, opened over an unsaved list.
+struct NotAList {
+    const char* name;
+    std::string content;
+};
+
+std::vector<NotAList> notLists() {
+    std::string noise(700, '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) % 256);
+    return {{"plain.vpl", "<?xml version=\"1.0\"?>\r\n<configuration>\r\n</configuration>\r\n"},
+            {"noise.vpl", noise},
+            {"empty.vpl", ""}};
+}
+
+TEST_F(FileListFile, AFileThatIsNoListKeepsTheListAndSaysWhichFileItWas) {
+    for (const Language language : {Language::English, Language::German}) {
+        start({}, language);
+        for (const NotAList& bad : notLists()) {
+            window().fileList().replaceEntries(kEntries);
+            window().ui().lvwReplacements->appendRow({"a", "finding", "of a run"});
+            writeFile(temp / bad.name, bad.content);
+            prompter.shown.clear();
+            open(path(bad.name));
+
+            ASSERT_EQ(prompter.shown.size(), 1u) << bad.name;
+            const ShownMessage& box = prompter.shown[0];
+            EXPECT_EQ(box.kind, Kind::Warning);
+            const QString lead = language == Language::English
+                                     ? "An error occured:\r\n\r\nThe file \"" + path(bad.name) +
+                                           "\" is not a Veilpost file list.\r\n\r\n"
+                                     : "Ein Fehler ist aufgetreten:\r\n\r\nDie Datei \"" +
+                                           path(bad.name) +
+                                           "\" ist keine Veilpost-Dateiliste.\r\n\r\n";
+            // The reader's own details follow the sentence in the user's language.
+            EXPECT_TRUE(box.text.startsWith(lead + "Error occurred while opening configuration"))
+                << box.text.toStdString();
+            EXPECT_EQ(box.title, language == Language::English ? "Error (3010)" : "Fehler (3010)");
+            EXPECT_EQ(window().filePaths(), kEntries) << bad.name;
+            EXPECT_EQ(ui().fraFilesToSearch->title().section(u'[', 1), "3]");
+            EXPECT_TRUE(ui().cmdGo->isEnabled());
+            // Opening emptied the replacement list; its count says so.
+            EXPECT_EQ(ui().lvwReplacements->topLevelItemCount(), 0);
+            EXPECT_TRUE(ui().fraReplacements->title().endsWith(" [0]"))
+                << ui().fraReplacements->title().toStdString();
+            expectIdle();
+        }
+    }
+}
+
+TEST_F(FileListFile, AnUnreadableFileIsNamedAsSuch) {
     window().fileList().replaceEntries(kEntries);
-    const QString plain = createFile(
-        "plain.vpl", "<?xml version=\"1.0\"?>\r\n<configuration>\r\n</configuration>\r\n");
-    open(plain);
+    std::filesystem::create_directory(temp / "folder.vpl");
+    open(path("folder.vpl"));
     ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0].kind, Kind::Warning);
-    EXPECT_EQ(prompter.shown[0].title, "Error (3010)");
+    EXPECT_TRUE(prompter.shown[0].text.startsWith("An error occured:\r\n\r\nThe file list \"" +
+                                                  path("folder.vpl") +
+                                                  "\" could not be read.\r\n\r\n"))
+        << prompter.shown[0].text.toStdString();
+    EXPECT_EQ(window().filePaths(), kEntries);
+}
+
+TEST_F(FileListFile, ABadListOnTheCommandLineIsReportedTheSameWay) {
+    writeFile(temp / "noise.vpl", notLists()[1].content);
+    start(path("noise.vpl"), Language::German);
+    ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_TRUE(prompter.shown[0].text.startsWith(
-        "An error occured:\r\n\r\nError occurred while opening configuration file."))
+        "Ein Fehler ist aufgetreten:\r\n\r\nDie Datei \"" + path("noise.vpl") + "\" ist keine"))
         << prompter.shown[0].text.toStdString();
     EXPECT_EQ(window().filePaths(), QStringList{});
     EXPECT_FALSE(ui().cmdGo->isEnabled());
