@@ -65,7 +65,8 @@ void GuiRunHost::runStarted(std::size_t fileCount) {
     ui.prgBar2->setMinimum(0);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ui.lvwReplacements->clear();
-    (void)m_escape.takePress(); // a press from before the run does not count
+    m_window.UpdateReplacementsCaption();
+    m_escape.start(); // only now: Escape in the start question answers No
 }
 
 void GuiRunHost::fileStarted(std::size_t fileNumber, std::size_t, const std::string& fileName,
@@ -95,6 +96,7 @@ void GuiRunHost::addRecord(const ReplacementRecord& record) {
                                               qt(record.oldTag),
                                               qt(recordNewTagColumn(record, strings))},
                                              recordColour(record.kind));
+    m_window.UpdateReplacementsCaption();
 }
 
 void GuiRunHost::reportError(const RunError& error) {
@@ -128,6 +130,7 @@ void GuiRunHost::resetProgressDisplay() {
 }
 
 void GuiRunHost::runFinished(const RunOutcome& outcome) {
+    m_escape.stop(); // the closing message answers Escape itself
     if (!m_started) return;
     const MainWindowUi& ui = m_window.ui();
     const bool failed = outcome.kind == RunOutcome::Kind::Failed;
@@ -135,10 +138,7 @@ void GuiRunHost::runFinished(const RunOutcome& outcome) {
     // After a failure the display goes back to its idle state too, nothing stays hidden.
     resetProgressDisplay();
     m_window.SetBusy(true);
-    if (!failed)
-        ui.fraReplacements->setTitle(
-            qt(m_window.strings().text(str::TagsFoundInLastSearch)) + QStringLiteral(" [") +
-            QString::number(ui.lvwReplacements->topLevelItemCount()) + QStringLiteral("]"));
+    m_window.UpdateReplacementsCaption();
     QApplication::restoreOverrideCursor();
     // A close confirmed during the run: the window closes once the run is over, without
     // the closing message.

@@ -1,5 +1,7 @@
 // Scramble and descramble runs through the real window, on copies of the sample site.
+#include "BoxKeys.h"
 #include "WindowTest.h"
+#include "shell/QtPrompter.h"
 #include "shell/ReportListView.h"
 
 #include <QCheckBox>
@@ -10,6 +12,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 
 namespace veilpost::testing_support {
@@ -148,6 +151,87 @@ TEST_F(RunWindow, CloseDuringARunStopsItAndThenCloses) {
     EXPECT_FALSE(window().isVisible());
     EXPECT_EQ(page("kontakt.htm"), original("kontakt.htm"));
     EXPECT_EQ(stored(settings::IncludeText), "1");
+}
+
+// The program's own message boxes, answered with keys.
+class RunWindowWithRealBoxes : public RunWindow {
+protected:
+    RunWindowWithRealBoxes() { realPrompter = &boxes; }
+    QtPrompter boxes;
+};
+
+TEST_F(RunWindowWithRealBoxes, EscapeInTheStartQuestionAnswersNo) {
+    startWithSite();
+    window().show();
+    rows().appendRow({"old", "row", "stays"});
+    for (QPushButton* start : {window().ui().cmdGo, window().ui().cmdDescramble}) {
+        BoxKeys keys({{Qt::Key_Escape}});
+        QTest::mouseClick(start, Qt::LeftButton);
+        ASSERT_EQ(keys.met.size(), 1u);
+        EXPECT_EQ(keys.met[0].icon, QMessageBox::Question);
+        EXPECT_TRUE(keys.met[0].closedByKey) << "Escape did not answer the question";
+    }
+    EXPECT_EQ(page("index.html"), original("index.html"));
+    EXPECT_EQ(page("kontakt.htm"), original("kontakt.htm"));
+    EXPECT_EQ(rows().topLevelItemCount(), 1) << "no run started";
+    EXPECT_TRUE(window().ui().cmdGo->isEnabled());
+}
+
+TEST_F(RunWindowWithRealBoxes, EscapeAnswersTheBoxesDuringAndAfterARunWithoutCancellingIt) {
+    startWithSite();
+    window().show();
+    // Enter starts the run; once it works, a close request asks whether to exit, where Escape
+    // answers No; the run goes on to its closing message, which Escape closes.
+    {
+        BoxKeys keys({{Qt::Key_Return,
+                       [this] { QTimer::singleShot(0, &window(), [this] { window().close(); }); }},
+                      {Qt::Key_Escape},
+                      {Qt::Key_Escape}});
+        QTest::mouseClick(window().ui().cmdGo, Qt::LeftButton);
+        ASSERT_EQ(keys.met.size(), 3u);
+        EXPECT_EQ(keys.met[1].title, "Exit program?");
+        EXPECT_TRUE(keys.met[1].text.startsWith("A run is in progress."))
+            << keys.met[1].text.toStdString();
+        EXPECT_TRUE(keys.met[1].closedByKey);
+        EXPECT_EQ(keys.met[2].title, "Complete") << "the run went on to its end";
+        EXPECT_TRUE(keys.met[2].closedByKey);
+    }
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_NE(page("kontakt.htm"), original("kontakt.htm"));
+    EXPECT_EQ(window().ui().fraReplacements->title(), "Tags found in last search [7]");
+
+    // The run is over: Escape is the widgets' own again.
+    QTest::keyClick(&window(), Qt::Key_Escape);
+    BoxKeys again({{Qt::Key_Escape}});
+    QTest::mouseClick(window().ui().cmdGo, Qt::LeftButton);
+    ASSERT_EQ(again.met.size(), 1u);
+    EXPECT_EQ(again.met[0].title, "Start scrambling");
+    EXPECT_EQ(rows().topLevelItemCount(), 7);
+}
+
+TEST_F(RunWindow, TheRowCountFollowsTheRowsWhileTheRunWorks) {
+    startWithSite();
+    QStringList captions;
+    prompter.answers = {true};
+    // Read whenever the run lets the window breathe.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const QString caption = window().ui().fraReplacements->title();
+        if (captions.isEmpty() || captions.last() != caption) captions.append(caption);
+    });
+    watch.start(0);
+    QTest::mouseClick(window().ui().cmdGo, Qt::LeftButton);
+    watch.stop();
+    EXPECT_EQ(window().ui().fraReplacements->title(), "Tags found in last search [7]");
+    // Seen while the run worked: counts that only grow, some between none and all.
+    std::vector<int> counts;
+    for (const QString& caption : captions) {
+        EXPECT_TRUE(caption.startsWith("Tags found in last search [")) << caption.toStdString();
+        counts.push_back(caption.section(u'[', 1).chopped(1).toInt());
+    }
+    EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
+    EXPECT_TRUE(std::any_of(counts.begin(), counts.end(), [](int n) { return n > 0 && n < 7; }))
+        << captions.join(", ").toStdString();
 }
 
 TEST_F(RunWindow, GermanRunSpeaksGerman) {

@@ -41,7 +41,7 @@ FrmMain& WindowTest::start(const QString& argument, Language language) {
         std::make_unique<QSettings>(settingsFile(), QSettings::IniFormat));
     m_window = std::make_unique<FrmMain>(
         FrmMainDependencies{.settings = *m_settings,
-                            .prompter = prompter,
+                            .prompter = realPrompter != nullptr ? *realPrompter : prompter,
                             .fileAssociation = association,
                             .language = language,
                             .programFolder = QStringLiteral("/opt/veilpost/bin"),

@@ -2,10 +2,10 @@
 
 #include "QtPrinters.h"
 #include "ScriptedPrompter.h"
-#include "strings/StringTable.h"
+#include "settings/SettingsKeys.h"
 #include "shell/FileAssociation.h"
 #include "shell/FrmMain.h"
-#include "settings/SettingsKeys.h"
+#include "strings/StringTable.h"
 #include "support/TempDir.h"
 
 #include <QString>
@@ -65,6 +65,9 @@ protected:
 
     TempDir temp;
     ScriptedPrompter prompter;
+    // The prompter the window gets when set before start(), such as the program's own
+    // QtPrompter; the scripted one otherwise.
+    Prompter* realPrompter = nullptr;
     RecordingAssociation association;
     QStringList opened; // files handed to the desktop to open
     // Addresses handed to the browser, and what the browser opener answers.
