@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libpugixml-dev libcli11-dev
+  qt6-base-dev qt6-translations-l10n libpugixml-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   # The Debian package and its checks: dpkg-shlibdeps, icons from the SVG, AppStream and

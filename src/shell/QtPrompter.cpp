@@ -4,7 +4,9 @@
 #include "shell/FileSelection.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 
 namespace veilpost {
 namespace {
@@ -17,10 +19,26 @@ QString displayText(QString text) {
 int showBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text,
             QMessageBox::StandardButtons buttons) {
     QMessageBox box(icon, title, displayText(text), buttons, owner);
+    // Escape answers No in a question and closes every other box.
+    if (buttons.testFlag(QMessageBox::No)) box.setEscapeButton(QMessageBox::No);
     return box.exec();
 }
 
-void prepare(QFileDialog& dialog, const FileDialogRequest& request) {
+// Room for the side bar and the columns name, size, type and date without scrolling, within
+// the screen the dialog opens on.
+QSize fileDialogSize(const QFileDialog& dialog, const QWidget* owner) {
+    const QSize wanted = dialog.sizeHint().expandedTo(QSize(920, 560));
+    const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) return wanted;
+    return wanted.boundedTo(screen->availableGeometry().size() * 9 / 10);
+}
+
+void prepare(QFileDialog& dialog, const FileDialogRequest& request, const QWidget* owner) {
+    // Qt's own dialog on every desktop: it speaks the program's language through Qt's
+    // translations and opens at the size set here.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.resize(fileDialogSize(dialog, owner));
     // The filter's descriptions already name their patterns; Qt's own copy is hidden.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(qtNameFilters(request.filter));
@@ -55,7 +73,7 @@ QString QtPrompter::openFiles(QWidget* owner, const FileDialogRequest& request) 
     QFileDialog dialog(owner, request.title, request.startFolder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
-    prepare(dialog, request);
+    prepare(dialog, request, owner);
     return selectionText(chosenFiles(dialog));
 }
 
@@ -63,7 +81,7 @@ QString QtPrompter::openFile(QWidget* owner, const FileDialogRequest& request) {
     QFileDialog dialog(owner, request.title, request.startFolder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    prepare(dialog, request);
+    prepare(dialog, request, owner);
     return chosenFiles(dialog).value(0);
 }
 
@@ -71,7 +89,7 @@ QString QtPrompter::saveFile(QWidget* owner, const FileDialogRequest& request) {
     QFileDialog dialog(owner, request.title, request.startFolder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    prepare(dialog, request);
+    prepare(dialog, request, owner);
     return chosenFiles(dialog).value(0);
 }
 

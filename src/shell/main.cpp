@@ -3,6 +3,7 @@
 #include "shell/Language.h"
 #include "shell/ProgramIcon.h"
 #include "shell/QtPrompter.h"
+#include "shell/QtTranslations.h"
 #include "shell/SettingsStore.h"
 
 #include <QApplication>
@@ -17,6 +18,9 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QStringLiteral("Veilpost"));
     QApplication::setWindowIcon(programIcon());
 
+    const Language language = systemLanguage();
+    const auto qtTranslations = installQtTranslations(language);
+
     SettingsStore settings(SettingsStore::userSettings());
     QtPrompter prompter;
     DesktopFileAssociation association(DesktopFileAssociation::userDataFolder(),
@@ -24,7 +28,7 @@ int main(int argc, char* argv[]) {
     FrmMain window({.settings = settings,
                     .prompter = prompter,
                     .fileAssociation = association,
-                    .language = systemLanguage(),
+                    .language = language,
                     .programFolder = QCoreApplication::applicationDirPath(),
                     .openDocument = [](const QString& path) {
                         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
