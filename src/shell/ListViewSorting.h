@@ -16,6 +16,9 @@ void MultiSortListView(int column, ReportListView& list, int sortType = kNumeric
 // Fits the columns 0 up to and including (column count − endColumnsToExclude) to their widest
 // cell, or with `accountForHeaders` to the widest of cell and header text: 1 fits every column,
 // 2 keeps the last column's width, and so on. Indexes beyond the last column are skipped.
+// Every column but the last is kept within an equal share of the view's width (column count
+// parts, but never narrower than its header), so that the last column stays in sight; this
+// only while the list is on screen.
 void AdjustColumnWidth(ReportListView& list, bool accountForHeaders, int endColumnsToExclude);
 
 } // namespace veilpost

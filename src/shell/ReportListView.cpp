@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QUrl>
 #include <algorithm>
 
@@ -101,8 +102,36 @@ void ReportListView::stopSorting() {
 
 int ReportListView::fittingColumnWidth(int column, bool withHeader) const {
     const int cells = sizeHintForColumn(column);
-    const int heading = withHeader && !header()->isHidden() ? header()->sectionSizeHint(column) : 0;
+    const int heading = withHeader ? headerWidth(column) : 0;
     return std::max({cells, heading, header()->minimumSectionSize()});
+}
+
+int ReportListView::headerWidth(int column) const {
+    return header()->isHidden() ? 0 : header()->sectionSizeHint(column);
+}
+
+QString ReportListView::hiddenCellText(const QModelIndex& index) const {
+    if (!index.isValid()) return {};
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty() || sizeHintForIndex(index).width() <= columnWidth(index.column())) return {};
+    return text;
+}
+
+bool ReportListView::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QTreeWidget::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    QString text = hiddenCellText(index);
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        return true;
+    }
+    // An address has no blanks to wrap at; lines of a fixed length keep the tip on screen.
+    constexpr int kTipLine = 100;
+    for (qsizetype at = kTipLine; at < text.size(); at += kTipLine + 1)
+        text.insert(at, u'\n');
+    QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+    return true;
 }
 
 void ReportListView::setAcceptsFileDrops(bool accept) {

@@ -36,6 +36,11 @@ public:
 
     // Width that fits column `column`'s cells, and with `withHeader` its header text too.
     [[nodiscard]] int fittingColumnWidth(int column, bool withHeader) const;
+    // Width of column `column`'s header text.
+    [[nodiscard]] int headerWidth(int column) const;
+    // The full text of the cell at `index` when its column is too narrow to show all of it,
+    // else "". The list shows it as the cell's tool tip.
+    [[nodiscard]] QString hiddenCellText(const QModelIndex& index) const;
 
     // Files dropped on the list are reported through filesDropped.
     void setAcceptsFileDrops(bool accept);
@@ -53,6 +58,7 @@ signals:
     void filesDropped(const QStringList& paths);
 
 protected:
+    bool viewportEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

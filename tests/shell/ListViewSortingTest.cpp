@@ -129,5 +129,34 @@ TEST_F(HeaderClicks, SortTheClickedListAndFitItsColumns) {
     EXPECT_EQ(files.columnTexts(0), QStringList({"/b.htm", "/a.htm"}));
 }
 
+TEST_F(HeaderClicks, LongEntriesLeaveTheNewTagColumnInSight) {
+    start();
+    window().show();
+    ReportListView& replacements = *window().ui().lvwReplacements;
+    const QString longTarget = "mailto:" + QString(300, u'x') + "@example.org";
+    replacements.appendRow({QString(120, u'f') + ".htm", longTarget, "&#109;"});
+    replacements.appendRow({"a.htm", "b", "c"});
+    for (const int excluded : {2, 1}) { // after a run, and after a header click
+        AdjustColumnWidth(replacements, true, excluded);
+        const int view = replacements.viewport()->width();
+        EXPECT_LE(replacements.columnWidth(0), view / 3) << excluded;
+        EXPECT_LE(replacements.columnWidth(1), view / 3) << excluded;
+        EXPECT_LT(replacements.header()->sectionViewportPosition(2) + 100, view)
+            << "New tag in sight";
+    }
+    // The cut texts are there in full as tool tips; texts that fit need none.
+    const auto cell = [&](int row, int column) { return replacements.model()->index(row, column); };
+    EXPECT_EQ(replacements.hiddenCellText(cell(0, 1)), longTarget);
+    EXPECT_EQ(replacements.hiddenCellText(cell(0, 0)), QString(120, u'f') + ".htm");
+    EXPECT_EQ(replacements.hiddenCellText(cell(1, 1)), "");
+    EXPECT_EQ(replacements.hiddenCellText(cell(0, 2)), "");
+
+    // A short header is not cut below its text, however narrow the share.
+    replacements.setHeaderLabels({"File", "A rather long header for an old tag", "New tag"});
+    window().resize(200, window().height());
+    AdjustColumnWidth(replacements, true, 2);
+    EXPECT_GE(replacements.columnWidth(1), replacements.headerWidth(1));
+}
+
 } // namespace
 } // namespace veilpost
