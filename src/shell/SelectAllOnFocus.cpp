@@ -3,14 +3,15 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 
 namespace veilpost {
 namespace {
 
-class SelectAllFilter : public QObject {
+template <typename Edit> class SelectAllFilter : public QObject {
 public:
-    explicit SelectAllFilter(QLineEdit& edit) : QObject(&edit), m_edit(&edit) {}
+    explicit SelectAllFilter(Edit& edit) : QObject(&edit), m_edit(&edit) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == m_edit && event->type() == QEvent::FocusIn) {
@@ -24,13 +25,17 @@ public:
     }
 
 private:
-    QLineEdit* m_edit;
+    Edit* m_edit;
 };
 
 } // namespace
 
 void selectAllOnFocus(QLineEdit& edit) {
-    edit.installEventFilter(new SelectAllFilter(edit));
+    edit.installEventFilter(new SelectAllFilter<QLineEdit>(edit));
+}
+
+void selectAllOnFocus(QPlainTextEdit& edit) {
+    edit.installEventFilter(new SelectAllFilter<QPlainTextEdit>(edit));
 }
 
 } // namespace veilpost

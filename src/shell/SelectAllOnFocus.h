@@ -1,6 +1,7 @@
 #pragma once
 
 class QLineEdit;
+class QPlainTextEdit;
 
 namespace veilpost {
 
@@ -8,5 +9,6 @@ namespace veilpost {
 // all of it. Also when it is clicked into: the click would otherwise put the cursor in place
 // of the selection.
 void selectAllOnFocus(QLineEdit& edit);
+void selectAllOnFocus(QPlainTextEdit& edit);
 
 } // namespace veilpost

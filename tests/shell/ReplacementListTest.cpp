@@ -6,9 +6,10 @@
 #include <QAction>
 #include <QClipboard>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -42,7 +43,7 @@ protected:
         QStringList fields;
         const bool shown = withModalDialog(open, [&](QDialog& dialog) {
             for (const char* name : {"txtFile", "txtOldTag", "txtNewTag"})
-                fields.append(child<QLineEdit>(dialog, name)->text());
+                fields.append(child<QPlainTextEdit>(dialog, name)->toPlainText());
             if (act) act(dialog);
             dialog.reject();
         });
@@ -121,7 +122,7 @@ TEST_F(ReplacementList, DetailEditsAreCopiedButNotWrittenBack) {
         [this] { window().ui().mnuDetails->trigger(); },
         [](QDialog& dialog) {
             EXPECT_EQ(dialog.windowTitle(), "Details");
-            auto* oldTag = child<QLineEdit>(dialog, "txtOldTag");
+            auto* oldTag = child<QPlainTextEdit>(dialog, "txtOldTag");
             EXPECT_FALSE(oldTag->isReadOnly());
             oldTag->selectAll();
             QTest::keyClicks(oldTag, "mailto:edited@example.org");
@@ -170,11 +171,29 @@ TEST(ReplacementDetails, EnterClosesAndAFieldSelectsAllOnFocus) {
     FrmReplacementDetails dialog(strings);
     dialog.setRow("index.htm", "mailto:amy@example.org", "&#109;");
     ASSERT_TRUE(activate(dialog));
-    auto* newTag = child<QLineEdit>(dialog, "txtNewTag");
+    auto* newTag = child<QPlainTextEdit>(dialog, "txtNewTag");
     newTag->setFocus();
-    EXPECT_EQ(newTag->selectedText(), "&#109;");
+    EXPECT_EQ(newTag->textCursor().selectedText(), "&#109;");
     QTest::keyClick(newTag, Qt::Key_Return);
     EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(newTag->toPlainText(), "&#109;") << "Enter adds no line";
+}
+
+TEST(ReplacementDetails, ALongValueWrapsAndShowsInFull) {
+    const StringTable strings(Language::English);
+    FrmReplacementDetails dialog(strings);
+    QString scrambled;
+    for (const char c : std::string("mailto:someone.with.a.long.name@a-long-domain.example.org"))
+        scrambled += "&#" + QString::number(int(c)) + ';';
+    dialog.setRow("index.htm", "mailto:someone.with.a.long.name@a-long-domain.example.org",
+                  scrambled);
+    ASSERT_TRUE(activate(dialog));
+    auto* newTag = child<QPlainTextEdit>(dialog, "txtNewTag");
+    EXPECT_EQ(newTag->toPlainText(), scrambled);
+    EXPECT_FALSE(newTag->horizontalScrollBar()->isVisible()) << "wraps instead";
+    EXPECT_FALSE(newTag->verticalScrollBar()->isVisible()) << "all of it in sight";
+    EXPECT_GT(newTag->document()->size().height(), 1) << "on several lines";
+    EXPECT_NE(dialog.minimumSize(), dialog.maximumSize()) << "resizable";
 }
 
 } // namespace
