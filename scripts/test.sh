@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: once as released,
-# once more for the core with AddressSanitizer and UndefinedBehaviorSanitizer.
+# once more with AddressSanitizer and UndefinedBehaviorSanitizer, the desktop program's tests
+# included (on the offscreen platform).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -10,7 +11,7 @@ cmake --build build
 ctest --test-dir build --output-on-failure
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEILPOST_SANITIZE=ON \
-      -DVEILPOST_BUILD_GUI=OFF -DVEILPOST_BUILD_BENCH=OFF
+      -DVEILPOST_BUILD_BENCH=OFF
 cmake --build build-sanitize
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure
