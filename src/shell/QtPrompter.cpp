@@ -3,10 +3,14 @@
 #include "shell/FileDialogFilter.h"
 #include "shell/FileSelection.h"
 
+#include <QDateTime>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTreeView>
 
 namespace veilpost {
 namespace {
@@ -33,12 +37,32 @@ QSize fileDialogSize(const QFileDialog& dialog, const QWidget* owner) {
     return wanted.boundedTo(screen->availableGeometry().size() * 9 / 10);
 }
 
+// Size, type and date columns as wide as their usual texts (a date in the user's format, a
+// long type name); the name column takes the rest of the width.
+void showWholeColumns(QFileDialog& dialog) {
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (view == nullptr) return;
+    QHeaderView* header = view->header();
+    if (header->count() < 4) return;
+    const QFontMetrics metrics(view->font());
+    const int padding = 2 * metrics.averageCharWidth() + 8;
+    const QString date = QLocale::system().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 59)),
+                                                    QLocale::ShortFormat);
+    header->setStretchLastSection(false);
+    header->resizeSection(1, metrics.horizontalAdvance(QStringLiteral("1,023.9 bytes")) + padding);
+    // Type names can be the filter's description ("Qf Veilpost file list").
+    header->resizeSection(2, metrics.averageCharWidth() * 24 + padding);
+    header->resizeSection(3, metrics.horizontalAdvance(date) + padding);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+}
+
 void prepare(QFileDialog& dialog, const FileDialogRequest& request, const QWidget* owner) {
     // Qt's own dialog on every desktop: it speaks the program's language through Qt's
     // translations and opens at the size set here.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setViewMode(QFileDialog::Detail);
     dialog.resize(fileDialogSize(dialog, owner));
+    showWholeColumns(dialog);
     // The filter's descriptions already name their patterns; Qt's own copy is hidden.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(qtNameFilters(request.filter));
