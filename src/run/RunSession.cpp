@@ -128,7 +128,8 @@ RunOutcome RunSession::completedOutcome() const {
     text.append(line(str::FailedFiles, s.failedFiles));
     return {.kind = RunOutcome::Kind::Completed,
             .statistics = s,
-            .message = {.icon = RunMessage::Icon::Information,
+            .message = {.icon = s.failedFiles > 0 ? RunMessage::Icon::Warning
+                                                  : RunMessage::Icon::Information,
                         .title = m_strings.text(str::Complete),
                         .text = text}};
 }

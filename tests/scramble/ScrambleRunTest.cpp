@@ -77,7 +77,7 @@ TEST_F(ScrambleRunTest, ScramblesLinksAndTextAndReportsEverything) {
     EXPECT_EQ(s.failedFiles, 1u);
     EXPECT_EQ(outcome.kind, RunOutcome::Kind::Completed);
     EXPECT_EQ(outcome.message.title, "Complete");
-    EXPECT_EQ(outcome.message.icon, RunMessage::Icon::Information);
+    EXPECT_EQ(outcome.message.icon, RunMessage::Icon::Warning);
     EXPECT_EQ(outcome.message.text,
               "Some files could not be processed!\r\n\r\nStatistics:\r\n\r\nSearched files: 2\r\n"
               "Replaced tags: 1\r\nReplaced texts: 1\r\nAlready scrambled tags: 1\r\n"
@@ -201,6 +201,8 @@ TEST_F(ScrambleRunTest, EmptyListCompletesWithZeroCounts) {
     const RunOutcome outcome = run({});
     EXPECT_EQ(outcome.kind, RunOutcome::Kind::Completed);
     EXPECT_NE(outcome.message.text.find("Searched files: 0"), std::string::npos);
+    EXPECT_EQ(outcome.message.text.rfind("All files processed succesfully!", 0), 0u);
+    EXPECT_EQ(outcome.message.icon, RunMessage::Icon::Information);
 }
 
 TEST_F(ScrambleRunTest, GermanClosingMessage) {

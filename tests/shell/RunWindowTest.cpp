@@ -59,7 +59,7 @@ TEST_F(RunWindow, ScrambleRunRewritesPagesAndListsEveryFinding) {
     ASSERT_EQ(prompter.shown.size(), 2u);
     EXPECT_EQ(prompter.shown[0].title, "Start scrambling");
     EXPECT_EQ(prompter.shown[0].text, "Do you really want to process selected files?");
-    EXPECT_EQ(lastMessage().kind, Kind::Information);
+    EXPECT_EQ(lastMessage().kind, Kind::Warning);
     EXPECT_EQ(lastMessage().title, "Complete");
     EXPECT_EQ(lastMessage().text,
               "Some files could not be processed!\r\n\r\nStatistics:\r\n\r\nSearched files: 3\r\n"
