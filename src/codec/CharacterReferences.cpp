@@ -68,16 +68,7 @@ std::optional<char32_t> convertibleCharacter(std::uint32_t code, CharsetReach re
     const bool control = (cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || cp == 0x7F ||
                          (cp >= 0x80 && cp <= 0x9F);
     if (control) return std::nullopt;
-    switch (reach) {
-    case CharsetReach::Ascii:
-        if (cp >= 0x80) return std::nullopt;
-        break;
-    case CharsetReach::Windows1252:
-        if (!unicodeToWindows1252(cp)) return std::nullopt;
-        break;
-    case CharsetReach::Unicode:
-        break;
-    }
+    if (!reach.holds(cp)) return std::nullopt;
     return cp;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codec/Charset.h"
 #include "codec/ScrambleMethod.h"
 #include "codec/ScrambleRandom.h"
 
@@ -18,13 +19,6 @@ namespace veilpost {
 // Scrambling the reference itself would make the browser read "&amp;" literally.
 [[nodiscard]] std::string ScrambleKeepingReferences(std::string_view text, ScrambleMethod method,
                                                     ScrambleRandom& random);
-
-// Which characters a page's own encoding can hold.
-enum class CharsetReach {
-    Ascii,       // only ASCII can be written as a plain character
-    Windows1252, // the characters of Windows-1252
-    Unicode,     // every character (UTF-8 pages)
-};
 
 // Turns the numeric references of a page text back into characters without losing anything:
 // only complete references ("&#digits;" or "&#xhex;", lower-case "x") are replaced, everything

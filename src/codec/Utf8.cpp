@@ -98,7 +98,11 @@ bool isAscii(std::string_view text) {
 }
 
 bool isValidUtf8(std::string_view text) {
-    std::size_t i = 0;
+    return findIllFormedUtf8(text) == std::string_view::npos;
+}
+
+std::size_t findIllFormedUtf8(std::string_view text, std::size_t from) {
+    std::size_t i = from;
     while (i < text.size()) {
         if (i + 8 <= text.size()) {
             std::uint64_t word;
@@ -109,10 +113,10 @@ bool isValidUtf8(std::string_view text) {
             }
         }
         const std::size_t len = wellFormedLength(text, i);
-        if (len == 0) return false;
+        if (len == 0) return i;
         i += len;
     }
-    return true;
+    return std::string_view::npos;
 }
 
 } // namespace veilpost

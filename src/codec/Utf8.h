@@ -27,6 +27,10 @@ void appendUtf8(std::string& out, char32_t codePoint);
 // True when the whole text is well-formed UTF-8 (no overlongs, no surrogates).
 [[nodiscard]] bool isValidUtf8(std::string_view text);
 
+// The position of the first byte at or after `from` where the text stops being well-formed
+// UTF-8 (a byte no well-formed sequence starting there covers), or npos when there is none.
+[[nodiscard]] std::size_t findIllFormedUtf8(std::string_view text, std::size_t from = 0);
+
 // True when every byte is below 0x80.
 [[nodiscard]] bool isAscii(std::string_view text);
 

@@ -55,9 +55,9 @@ TEST_P(DecodeReferencesLosslessTest, KeepsEverythingItCannotConvert) {
     EXPECT_EQ(DecodeReferencesLossless(GetParam().text, GetParam().reach), GetParam().expected);
 }
 
-constexpr auto U = CharsetReach::Unicode;
-constexpr auto W = CharsetReach::Windows1252;
-constexpr auto A = CharsetReach::Ascii;
+const auto U = CharsetReach::Unicode;
+const auto W = CharsetReach::Windows1252;
+const auto A = CharsetReach::Ascii;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DecodeReferencesLosslessTest,

@@ -1,0 +1,485 @@
+#include "codec/Charset.h"
+
+#include "codec/Iconv.h"
+#include "codec/Utf8.h"
+#include "codec/Windows1252.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace veilpost {
+
+namespace {
+
+constexpr std::size_t kCharsetCount = static_cast<std::size_t>(CharsetId::XUserDefined) + 1;
+
+void appendReference(std::string& out, char32_t character) {
+    out += "&#";
+    out += std::to_string(static_cast<std::uint32_t>(character));
+    out += ';';
+}
+
+// Walks UTF-8 text character by character, whatever bytes it holds.
+template <class Step> void forEachCharacter(std::string_view text, Step step) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            step(char32_t(byte), text.substr(i, 1));
+            ++i;
+            continue;
+        }
+        const DecodedChar ch = decodeUtf8At(text, i);
+        step(ch.codePoint, text.substr(i, ch.length));
+        i += ch.length;
+    }
+}
+
+class Utf8Charset final : public Charset {
+public:
+    Utf8Charset() : Charset(CharsetId::Utf8) {}
+    std::optional<std::string> decode(std::string_view bytes) const override {
+        if (!isValidUtf8(bytes)) return std::nullopt;
+        return std::string(bytes);
+    }
+    std::string encode(std::string_view text) const override { return std::string(text); }
+    bool canEncode(char32_t c) const override { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
+};
+
+// The project's own table: it gives every byte a character, so any page reads and writes back
+// byte for byte.
+class Windows1252Charset final : public Charset {
+public:
+    Windows1252Charset() : Charset(CharsetId::Windows1252) {}
+    std::optional<std::string> decode(std::string_view bytes) const override {
+        return decodeWindows1252(bytes);
+    }
+    std::string encode(std::string_view text) const override { return encodeWindows1252(text); }
+    bool canEncode(char32_t c) const override { return unicodeToWindows1252(c).has_value(); }
+};
+
+// Labels browsers refuse to read: a page in such an encoding shows as one U+FFFD.
+class ReplacementCharset final : public Charset {
+public:
+    ReplacementCharset() : Charset(CharsetId::Replacement) {}
+    std::optional<std::string> decode(std::string_view bytes) const override {
+        if (!bytes.empty()) return std::nullopt;
+        return std::string();
+    }
+    std::string encode(std::string_view text) const override {
+        std::string out;
+        forEachCharacter(text, [&](char32_t c, std::string_view) { appendReference(out, c); });
+        return out;
+    }
+    bool canEncode(char32_t) const override { return false; }
+};
+
+// An encoding of one byte per character: ASCII below 0x80, a table above.
+class SingleByteCharset final : public Charset {
+public:
+    // `high` holds the characters of bytes 0x80 to 0xFF, 0 where a byte has none.
+    SingleByteCharset(CharsetId id, const std::array<char32_t, 128>& high) : Charset(id), m_high(high) {
+        for (std::size_t i = 0; i < m_high.size(); ++i)
+            if (m_high[i] != 0)
+                m_reverse.emplace_back(m_high[i], static_cast<std::uint8_t>(0x80 + i));
+        std::sort(m_reverse.begin(), m_reverse.end());
+    }
+
+    std::optional<std::string> decode(std::string_view bytes) const override {
+        std::string out;
+        out.reserve(bytes.size() + bytes.size() / 4);
+        for (char b : bytes) {
+            const auto byte = static_cast<unsigned char>(b);
+            if (byte < 0x80) {
+                out.push_back(b);
+                continue;
+            }
+            const char32_t c = m_high[byte - 0x80];
+            if (c == 0) return std::nullopt;
+            appendUtf8(out, c);
+        }
+        return out;
+    }
+
+    std::string encode(std::string_view text) const override {
+        std::string out;
+        out.reserve(text.size());
+        forEachCharacter(text, [&](char32_t c, std::string_view) {
+            if (c < 0x80)
+                out.push_back(static_cast<char>(c));
+            else if (const auto byte = byteOf(c))
+                out.push_back(static_cast<char>(*byte));
+            else
+                appendReference(out, c);
+        });
+        return out;
+    }
+
+    bool canEncode(char32_t c) const override { return c < 0x80 || byteOf(c).has_value(); }
+
+private:
+    std::optional<std::uint8_t> byteOf(char32_t c) const {
+        const auto it = std::lower_bound(m_reverse.begin(), m_reverse.end(),
+                                         std::pair<char32_t, std::uint8_t>(c, 0));
+        if (it == m_reverse.end() || it->first != c) return std::nullopt;
+        return it->second;
+    }
+
+    std::array<char32_t, 128> m_high;
+    std::vector<std::pair<char32_t, std::uint8_t>> m_reverse;
+};
+
+struct CharacterRange {
+    char32_t first;
+    char32_t last;
+};
+
+bool inAny(const std::vector<CharacterRange>& ranges, char32_t c) {
+    return std::any_of(ranges.begin(), ranges.end(),
+                       [c](const CharacterRange& r) { return c >= r.first && c <= r.last; });
+}
+
+// How an encoding of several bytes per character is converted by the system's converter, and
+// where that converter's tables differ from what browsers read.
+struct MultiByteSpec {
+    const char* systemName;
+    // A byte the converter rejects but browsers read as a character of its own (0: none).
+    unsigned char extraByte = 0;
+    char32_t extraByteCharacter = 0;
+    // Whether that byte is also how that character is written (else it is only read).
+    bool extraByteWritten = false;
+    // Only characters written in at most this many bytes count as held (0: no limit).
+    std::size_t longestHeld = 0;
+    // Only ASCII counts as held: the converter decides where shift sequences go, so a new
+    // character of another set could move bytes around it.
+    bool asciiOnly = false;
+    // The converter reads some bytes as C1 controls (U+0080 to U+009F) that browsers do not
+    // read as any character.
+    bool controlsMisread = true;
+    // Characters the converter reads from bytes that browsers read as something else or not
+    // at all: a page holding them cannot be read as browsers read it.
+    std::vector<CharacterRange> misread{};
+    // Characters the converter writes as bytes that browsers read as something else.
+    std::vector<CharacterRange> notHeld{};
+};
+
+// An encoding converted by the system's converter (iconv).
+class MultiByteCharset final : public Charset {
+public:
+    MultiByteCharset(CharsetId id, MultiByteSpec spec) : Charset(id), m_spec(std::move(spec)) {}
+
+    std::optional<std::string> decode(std::string_view bytes) const override {
+        IconvConversion conversion("UTF-8", m_spec.systemName);
+        if (!conversion.valid()) return std::nullopt;
+        std::string out;
+        out.reserve(bytes.size() + bytes.size() / 2);
+        std::string_view rest = bytes;
+        std::size_t checked = 0;
+        for (;;) {
+            const bool complete = conversion.convert(rest, out);
+            if (misreads(out, checked)) return std::nullopt;
+            if (complete) break;
+            if (m_spec.extraByte == 0 || static_cast<unsigned char>(rest[0]) != m_spec.extraByte)
+                return std::nullopt;
+            appendUtf8(out, m_spec.extraByteCharacter);
+            checked = out.size();
+            rest.remove_prefix(1);
+        }
+        return out;
+    }
+
+    std::string encode(std::string_view text) const override {
+        IconvConversion conversion(m_spec.systemName, "UTF-8");
+        std::string out;
+        out.reserve(text.size() + text.size() / 2);
+        if (!m_spec.extraByteWritten) {
+            convertAll(conversion, text, out);
+        } else {
+            // The converter writes that character otherwise: write it here, between the
+            // stretches the converter writes (such encodings keep no state between characters).
+            std::string extra;
+            appendUtf8(extra, m_spec.extraByteCharacter);
+            std::string_view rest = text;
+            for (std::size_t at = rest.find(extra); at != std::string_view::npos;
+                 at = rest.find(extra)) {
+                convertAll(conversion, rest.substr(0, at), out);
+                out.push_back(static_cast<char>(m_spec.extraByte));
+                rest.remove_prefix(at + extra.size());
+            }
+            convertAll(conversion, rest, out);
+        }
+        conversion.finish(out);
+        return out;
+    }
+
+    bool canEncode(char32_t c) const override {
+        if (c < 0x80) return true;
+        if (m_spec.asciiOnly || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+        const std::lock_guard<std::mutex> lock(m_cacheMutex);
+        const auto cached = m_cache.find(c);
+        if (cached != m_cache.end()) return cached->second;
+        const bool held = holds(c);
+        m_cache.emplace(c, held);
+        return held;
+    }
+
+private:
+    bool holds(char32_t c) const {
+        if (inAny(m_spec.notHeld, c) || inAny(m_spec.misread, c)) return false;
+        if (m_spec.controlsMisread && c >= 0x80 && c <= 0x9F && c != m_spec.extraByteCharacter)
+            return false;
+        if (m_spec.extraByteWritten && c == m_spec.extraByteCharacter) return true;
+        std::string text;
+        appendUtf8(text, c);
+        IconvConversion conversion(m_spec.systemName, "UTF-8");
+        std::string bytes;
+        std::string_view rest = text;
+        if (!conversion.valid() || !conversion.convert(rest, bytes)) return false;
+        conversion.finish(bytes);
+        if (m_spec.longestHeld != 0 && bytes.size() > m_spec.longestHeld) return false;
+        return decode(bytes) == text;
+    }
+
+    // Converts `text`, writing a character the converter cannot as a numeric reference.
+    static void convertAll(IconvConversion& conversion, std::string_view text, std::string& out) {
+        std::string_view rest = text;
+        while (!conversion.convert(rest, out)) {
+            const DecodedChar ch = decodeUtf8At(rest, 0);
+            rest.remove_prefix(ch.length);
+            std::string reference;
+            appendReference(reference, ch.codePoint);
+            std::string_view ascii = reference;
+            conversion.convert(ascii, out);
+        }
+    }
+
+    // Whether the text the converter gave from byte `from` of `out` on holds a character it
+    // reads otherwise than browsers do. Moves `from` to the end of `out`.
+    bool misreads(std::string_view out, std::size_t& from) const {
+        std::size_t i = from;
+        from = out.size();
+        if (!m_spec.controlsMisread && m_spec.misread.empty()) return false;
+        while (i < out.size()) {
+            if (static_cast<unsigned char>(out[i]) < 0x80) {
+                ++i;
+                continue;
+            }
+            const DecodedChar ch = decodeUtf8At(out, i);
+            i += ch.length;
+            if (m_spec.controlsMisread && ch.codePoint <= 0x9F) return true;
+            if (inAny(m_spec.misread, ch.codePoint)) return true;
+        }
+        return false;
+    }
+
+    MultiByteSpec m_spec;
+    mutable std::mutex m_cacheMutex;
+    mutable std::unordered_map<char32_t, bool> m_cache;
+};
+
+// A single-byte table read from the system's converter, then put right where its table
+// differs from what browsers read: ASCII below 0x80 always, the C1 controls in the gaps of
+// 0x80 to 0x9F, and a few characters of their own (`fixes`: byte, character).
+std::array<char32_t, 128> singleByteTable(const char* systemName,
+                                          std::initializer_list<std::pair<int, char32_t>> fixes) {
+    std::array<char32_t, 128> high{};
+    IconvConversion conversion("UTF-32LE", systemName);
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        if (!conversion.valid()) break;
+        conversion.reset();
+        const char in = static_cast<char>(byte);
+        std::string_view rest(&in, 1);
+        std::string out;
+        // Some converters (CP1255, CP1258) hold a letter back until they know whether an
+        // accent follows; finishing the text gives it.
+        if (!conversion.convert(rest, out)) continue;
+        conversion.finish(out);
+        if (out.size() != 4) continue;
+        const auto u = [&out](int k) { return char32_t(static_cast<unsigned char>(out[k])); };
+        high[byte - 0x80] = u(0) | u(1) << 8 | u(2) << 16 | u(3) << 24;
+    }
+    for (int byte = 0x80; byte <= 0x9F; ++byte)
+        if (high[byte - 0x80] == 0) high[byte - 0x80] = char32_t(byte);
+    for (const auto& [byte, character] : fixes)
+        high[byte - 0x80] = character;
+    return high;
+}
+
+std::unique_ptr<Charset> makeSingleByte(CharsetId id, const char* systemName,
+                                        std::initializer_list<std::pair<int, char32_t>> fixes = {}) {
+    return std::make_unique<SingleByteCharset>(id, singleByteTable(systemName, fixes));
+}
+
+std::unique_ptr<Charset> makeXUserDefined() {
+    std::array<char32_t, 128> high{};
+    for (std::size_t i = 0; i < high.size(); ++i)
+        high[i] = char32_t(0xF780 + i);
+    return std::make_unique<SingleByteCharset>(CharsetId::XUserDefined, high);
+}
+
+// Where the system's GB18030 differs from browsers: 0xA3A0 (browsers: U+3000) and six
+// characters outside the BMP that browsers read as private-use characters.
+std::vector<CharacterRange> gb18030Misread() {
+    return {{0xE5E5, 0xE5E5},   {0x20087, 0x20087}, {0x20089, 0x20089}, {0x200CC, 0x200CC},
+            {0x215D7, 0x215D7}, {0x2298F, 0x2298F}, {0x241FE, 0x241FE}};
+}
+
+// Characters the system's Big5-HKSCS writes as bytes that browsers read as other characters,
+// and the two accents it would join to the letter before them.
+std::vector<CharacterRange> big5NotHeld() {
+    return {{0x00A2, 0x00A3}, {0x00A5, 0x00A5}, {0x0304, 0x0304}, {0x030C, 0x030C},
+            {0x2022, 0x2022}, {0x203E, 0x203E}, {0x223C, 0x223C}, {0x2609, 0x2609},
+            {0x2641, 0x2641}, {0xFF0F, 0xFF0F}, {0xFF3C, 0xFF3C}, {0xFF64, 0xFF64}};
+}
+
+std::unique_ptr<Charset> makeCharset(CharsetId id) {
+    using enum CharsetId;
+    switch (id) {
+    case Utf8:
+        return std::make_unique<Utf8Charset>();
+    case Windows1252:
+        return std::make_unique<Windows1252Charset>();
+    case Replacement:
+        return std::make_unique<ReplacementCharset>();
+    case XUserDefined:
+        return makeXUserDefined();
+    case Ibm866:
+        return makeSingleByte(id, "IBM866");
+    case Iso8859_2:
+        return makeSingleByte(id, "ISO-8859-2");
+    case Iso8859_3:
+        return makeSingleByte(id, "ISO-8859-3");
+    case Iso8859_4:
+        return makeSingleByte(id, "ISO-8859-4");
+    case Iso8859_5:
+        return makeSingleByte(id, "ISO-8859-5");
+    case Iso8859_6:
+        return makeSingleByte(id, "ISO-8859-6");
+    case Iso8859_7:
+        return makeSingleByte(id, "ISO-8859-7");
+    case Iso8859_8:
+    case Iso8859_8I:
+        return makeSingleByte(id, "ISO-8859-8");
+    case Iso8859_10:
+        return makeSingleByte(id, "ISO-8859-10");
+    case Iso8859_13:
+        return makeSingleByte(id, "ISO-8859-13");
+    case Iso8859_14:
+        return makeSingleByte(id, "ISO-8859-14");
+    case Iso8859_15:
+        return makeSingleByte(id, "ISO-8859-15");
+    case Iso8859_16:
+        return makeSingleByte(id, "ISO-8859-16");
+    case Koi8R:
+        return makeSingleByte(id, "KOI8-R");
+    case Koi8U: // browsers read KOI8-U with the two Belarusian letters of KOI8-RU
+        return makeSingleByte(id, "KOI8-U", {{0xAE, 0x045E}, {0xBE, 0x040E}});
+    case Macintosh:
+        return makeSingleByte(id, "MACINTOSH", {{0xC6, 0x2206}, {0xF0, 0xF8FF}});
+    case Windows874:
+        return makeSingleByte(id, "CP874");
+    case Windows1250:
+        return makeSingleByte(id, "CP1250");
+    case Windows1251:
+        return makeSingleByte(id, "CP1251");
+    case Windows1253:
+        return makeSingleByte(id, "CP1253");
+    case Windows1254:
+        return makeSingleByte(id, "CP1254");
+    case Windows1255:
+        return makeSingleByte(id, "CP1255", {{0xCA, 0x05BA}});
+    case Windows1256:
+        return makeSingleByte(id, "CP1256");
+    case Windows1257:
+        return makeSingleByte(id, "CP1257");
+    case Windows1258:
+        return makeSingleByte(id, "CP1258");
+    case XMacCyrillic:
+        return makeSingleByte(id, "MAC-CYRILLIC", {{0xFF, 0x20AC}});
+    case Gbk: // read like gb18030, as browsers do; the euro sign is written as 0x80
+        return std::make_unique<MultiByteCharset>(
+            id, MultiByteSpec{.systemName = "GB18030",
+                              .extraByte = 0x80,
+                              .extraByteCharacter = 0x20AC,
+                              .extraByteWritten = true,
+                              .longestHeld = 2,
+                              .controlsMisread = false,
+                              .misread = gb18030Misread()});
+    case Gb18030:
+        return std::make_unique<MultiByteCharset>(id, MultiByteSpec{.systemName = "GB18030",
+                                                                    .extraByte = 0x80,
+                                                                    .extraByteCharacter = 0x20AC,
+                                                                    .controlsMisread = false,
+                                                                    .misread = gb18030Misread()});
+    case Big5:
+        return std::make_unique<MultiByteCharset>(
+            id, MultiByteSpec{.systemName = "BIG5-HKSCS", .notHeld = big5NotHeld()});
+    case EucJp: // the converter reads user-defined and IBM rows as private-use characters
+        return std::make_unique<MultiByteCharset>(
+            id, MultiByteSpec{.systemName = "EUC-JP-MS",
+                              .longestHeld = 2,
+                              .misread = {{0xE000, 0xF8FF}}});
+    case Iso2022Jp:
+        return std::make_unique<MultiByteCharset>(
+            id, MultiByteSpec{.systemName = "ISO-2022-JP", .asciiOnly = true});
+    case ShiftJis:
+        return std::make_unique<MultiByteCharset>(id, MultiByteSpec{.systemName = "CP932",
+                                                                    .extraByte = 0x80,
+                                                                    .extraByteCharacter = 0x80,
+                                                                    .extraByteWritten = true});
+    case EucKr:
+        return std::make_unique<MultiByteCharset>(id, MultiByteSpec{.systemName = "CP949"});
+    case Utf16Be:
+        return std::make_unique<MultiByteCharset>(
+            id, MultiByteSpec{.systemName = "UTF-16BE", .controlsMisread = false});
+    case Utf16Le:
+        return std::make_unique<MultiByteCharset>(
+            id, MultiByteSpec{.systemName = "UTF-16LE", .controlsMisread = false});
+    }
+    return std::make_unique<ReplacementCharset>();
+}
+
+} // namespace
+
+const Charset& Charset::of(CharsetId id) {
+    static std::array<std::once_flag, kCharsetCount> made;
+    static std::array<std::unique_ptr<Charset>, kCharsetCount> charsets;
+    const auto index = static_cast<std::size_t>(id);
+    std::call_once(made[index], [&] { charsets[index] = makeCharset(id); });
+    return *charsets[index];
+}
+
+} // namespace veilpost
+
+namespace veilpost {
+
+const CharsetReach CharsetReach::Ascii(Kind::Ascii, nullptr);
+const CharsetReach CharsetReach::Windows1252(Kind::Windows1252, nullptr);
+const CharsetReach CharsetReach::Unicode(Kind::Unicode, nullptr);
+const CharsetReach CharsetReach::Windows1252NeverUtf8(Kind::Windows1252NeverUtf8, nullptr);
+
+bool CharsetReach::holds(char32_t c) const {
+    if (c < 0x80) return true;
+    switch (m_kind) {
+    case Kind::Ascii:
+        return false;
+    case Kind::Windows1252:
+        return unicodeToWindows1252(c).has_value();
+    case Kind::Unicode:
+        return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+    case Kind::Charset:
+        return m_charset->canEncode(c);
+    case Kind::Windows1252NeverUtf8: {
+        const auto byte = unicodeToWindows1252(c);
+        return byte && (*byte == 0xC0 || *byte == 0xC1 || *byte >= 0xF5);
+    }
+    }
+    return false;
+}
+
+} // namespace veilpost
