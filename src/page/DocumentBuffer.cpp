@@ -34,13 +34,23 @@ bool DocumentBuffer::LoadDocument(const std::filesystem::path& path) {
         return false;
     }
     DecodedPage page = decodePage(bytes);
+    if (!page.failure.empty()) {
+        reportUnreadable(path, page.failure);
+        return false;
+    }
     m_text = std::move(page.text);
     m_encoding = page.encoding;
     return true;
 }
 
 bool DocumentBuffer::SaveDocument(const std::filesystem::path& path) {
-    if (const std::error_code error = m_files.write(path, encodePage(m_text, m_encoding))) {
+    const std::string bytes = encodePage(m_text, m_encoding);
+    if (const std::string problem = encodedPageProblem(bytes, m_text, m_encoding);
+        !problem.empty()) {
+        reportUnreadable(path, problem);
+        return false;
+    }
+    if (const std::error_code error = m_files.write(path, bytes)) {
         report(path, error);
         return false;
     }
@@ -49,6 +59,11 @@ bool DocumentBuffer::SaveDocument(const std::filesystem::path& path) {
 
 void DocumentBuffer::report(const std::filesystem::path& path, const std::error_code& error) {
     m_reporter.documentError({str::AnErrorOccured, error.value(), error.message(), path});
+}
+
+void DocumentBuffer::reportUnreadable(const std::filesystem::path& path,
+                                      const std::string& description) {
+    m_reporter.documentError({str::AnErrorOccured, kUnreadablePageError, description, path});
 }
 
 } // namespace veilpost

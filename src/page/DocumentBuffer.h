@@ -9,6 +9,10 @@
 
 namespace veilpost {
 
+// The error number of a page whose bytes cannot be read, or written back, in its encoding
+// without loss (the number the program has always given a page it could not read).
+inline constexpr int kUnreadablePageError = 62;
+
 // A failure of the document buffer, for the program to show.
 struct DocumentError {
     int messageId; // string-table id of the message: 140 "An error occured:" as a rule
@@ -41,13 +45,15 @@ public:
     explicit DocumentBuffer(DocumentReporter& reporter, PageFiles& files = diskPageFiles())
         : m_reporter(reporter), m_files(files) {}
 
-    // Empties the buffer and fills it with the page at `path`, decoded from its own encoding.
-    // On failure the buffer stays empty (never the previous page), the failure is reported,
-    // and the result is false.
+    // Empties the buffer and fills it with the page at `path`, decoded from the encoding
+    // browsers read it in. On failure (the file cannot be read, or its bytes cannot be read in
+    // that encoding without loss) the buffer stays empty (never the previous page), the
+    // failure is reported, and the result is false.
     bool LoadDocument(const std::filesystem::path& path);
 
     // Writes the buffer to `path` in the encoding it was loaded in, replacing the file
-    // atomically. On failure the file keeps its old content, the buffer keeps its text, the
+    // atomically. Bytes that browsers would read in another encoding, or as another text, are
+    // not written. On failure the file keeps its old content, the buffer keeps its text, the
     // failure is reported and the result is false.
     bool SaveDocument(const std::filesystem::path& path);
 
@@ -57,6 +63,7 @@ public:
 
 private:
     void report(const std::filesystem::path& path, const std::error_code& error);
+    void reportUnreadable(const std::filesystem::path& path, const std::string& description);
 
     DocumentReporter& m_reporter;
     PageFiles& m_files;

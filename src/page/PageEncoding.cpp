@@ -1,95 +1,138 @@
 #include "page/PageEncoding.h"
 
-#include "codec/CaseFold.h"
-#include "search/TextSearch.h"
 #include "codec/Utf8.h"
-#include "codec/Windows1252.h"
+#include "page/CharsetSniffing.h"
 
 #include <algorithm>
-#include <array>
 
 namespace veilpost {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::size_t kCharsetSniffLength = 4096;
-
-bool isCharsetChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '_' || c == '.' || c == ':';
+std::string_view byteOrderMarkBytes(CharsetId charset) {
+    switch (charset) {
+    case CharsetId::Utf8:
+        return "\xEF\xBB\xBF";
+    case CharsetId::Utf16Be:
+        return "\xFE\xFF";
+    case CharsetId::Utf16Le:
+        return "\xFF\xFE";
+    default:
+        return {};
+    }
 }
 
-bool isWindows1252Family(std::string_view name) {
-    static constexpr std::array<std::string_view, 11> kNames = {
-        "iso-8859-1",   "iso8859-1", "iso_8859-1", "latin1",   "l1",   "cp1252",
-        "windows-1252", "us-ascii",  "ascii",      "x-cp1252", "cp819"};
-    return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
+// The encodings read and written by the project's own code, which gives back every byte it
+// read by construction.
+bool isOwnCodec(CharsetId charset) {
+    return charset == CharsetId::Utf8 || charset == CharsetId::Windows1252;
+}
+
+CharsetReach reachOf(CharsetId charset) {
+    if (charset == CharsetId::Utf8) return CharsetReach::Unicode;
+    if (charset == CharsetId::Windows1252) return CharsetReach::Windows1252;
+    return CharsetReach::of(Charset::of(charset));
+}
+
+// Whether the bytes, which are not UTF-8, stay so whatever numeric references in them are
+// turned into characters: they hold a stretch that is not UTF-8 with no "&" within three
+// bytes of it (a character from a reference can only join bytes that close to it), or a byte
+// that no UTF-8 holds at all.
+bool staysOtherThanUtf8(std::string_view bytes) {
+    for (std::size_t i = findIllFormedUtf8(bytes); i != std::string_view::npos;
+         i = findIllFormedUtf8(bytes, i + 1)) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b == 0xC0 || b == 0xC1 || b >= 0xF5) return true;
+        const std::size_t from = i >= 3 ? i - 3 : 0;
+        if (bytes.substr(from, i + 4 - from).find('&') == std::string_view::npos) return true;
+    }
+    return false;
+}
+
+std::string cannotBeRead(CharsetId charset) {
+    if (charset == CharsetId::Replacement)
+        return "cannot be read without loss: browsers do not read the encoding it declares";
+    return "cannot be read as " + std::string(charsetName(charset)) + " without loss";
 }
 
 } // namespace
 
-std::string declaredCharset(std::string_view bytes) {
-    const std::string_view head = bytes.substr(0, kCharsetSniffLength);
-    static const CaseInsensitivePattern kCharset("charset");
-    PatternScanner scanner(kCharset, head);
-    for (auto match = scanner.next(0); match; match = scanner.next(match->pos + 1)) {
-        std::size_t i = match->pos + match->length;
-        while (i < head.size() && (head[i] == ' ' || head[i] == '\t'))
-            ++i;
-        if (i >= head.size() || head[i] != '=') continue;
-        ++i;
-        while (i < head.size() &&
-               (head[i] == ' ' || head[i] == '\t' || head[i] == '"' || head[i] == '\''))
-            ++i;
-        const std::size_t start = i;
-        while (i < head.size() && isCharsetChar(head[i]))
-            ++i;
-        if (i == start) continue;
-        std::string name(head.substr(start, i - start));
-        for (char& c : name)
-            c = foldAscii(c);
-        return name;
-    }
-    return {};
+PageEncoding sniffPageEncoding(std::string_view bytes) {
+    if (const auto mark = findByteOrderMark(bytes))
+        return {.charset = mark->charset,
+                .byteOrderMark = true,
+                .source = PageEncoding::Source::ByteOrderMark,
+                .reach = reachOf(mark->charset)};
+    if (const auto declared = declaredCharset(bytes))
+        return {.charset = *declared,
+                .source = PageEncoding::Source::Declaration,
+                .reach = reachOf(*declared)};
+    if (isAscii(bytes)) return {.reach = CharsetReach::Ascii};
+    if (isValidUtf8(bytes)) return {.reach = CharsetReach::Unicode};
+    return {.charset = CharsetId::Windows1252,
+            .reach = staysOtherThanUtf8(bytes) ? CharsetReach::Windows1252
+                                               : CharsetReach::Windows1252NeverUtf8};
 }
 
 DecodedPage decodePage(std::string_view bytes) {
     DecodedPage page;
-    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark &&
-        isValidUtf8(bytes.substr(kByteOrderMark.size()))) {
-        page.text = std::string(bytes.substr(kByteOrderMark.size()));
-        page.encoding = {PageEncoding::Charset::Utf8, true, CharsetReach::Unicode};
+    page.encoding = sniffPageEncoding(bytes);
+    const CharsetId charset = page.encoding.charset;
+    const std::string_view body =
+        bytes.substr(page.encoding.byteOrderMark ? byteOrderMarkBytes(charset).size() : 0);
+    // Undeclared pages were sniffed from these very bytes: no need to check them again.
+    const bool sniffed = page.encoding.source == PageEncoding::Source::Content;
+    if (sniffed && charset == CharsetId::Utf8) {
+        page.text = std::string(body);
         return page;
     }
-    if (isAscii(bytes)) {
-        page.text = std::string(bytes);
-        const std::string charset = declaredCharset(bytes);
-        if (charset == "utf-8" || charset == "utf8")
-            page.encoding = {PageEncoding::Charset::Utf8, false, CharsetReach::Unicode};
-        else if (isWindows1252Family(charset))
-            page.encoding = {PageEncoding::Charset::Windows1252, false, CharsetReach::Windows1252};
-        else
-            page.encoding = {PageEncoding::Charset::Utf8, false, CharsetReach::Ascii};
+    const Charset& converter = Charset::of(charset);
+    auto text = converter.decode(body);
+    if (!text) {
+        page.failure = cannotBeRead(charset);
         return page;
     }
-    if (isValidUtf8(bytes)) {
-        page.text = std::string(bytes);
-        page.encoding = {PageEncoding::Charset::Utf8, false, CharsetReach::Unicode};
+    if (!isOwnCodec(charset) && converter.encode(*text) != body) {
+        page.failure = cannotBeRead(charset) + " (its bytes do not write back the same)";
         return page;
     }
-    page.text = decodeWindows1252(bytes);
-    page.encoding = {PageEncoding::Charset::Windows1252, false, CharsetReach::Windows1252};
+    page.text = std::move(*text);
     return page;
 }
 
 std::string encodePage(std::string_view text, const PageEncoding& encoding) {
-    if (encoding.charset == PageEncoding::Charset::Windows1252) return encodeWindows1252(text);
-    if (!encoding.byteOrderMark) return std::string(text);
-    std::string bytes;
-    bytes.reserve(kByteOrderMark.size() + text.size());
-    bytes.append(kByteOrderMark).append(text);
-    return bytes;
+    const std::string_view mark =
+        encoding.byteOrderMark ? byteOrderMarkBytes(encoding.charset) : std::string_view();
+    if (encoding.charset == CharsetId::Utf8) {
+        std::string bytes;
+        bytes.reserve(mark.size() + text.size());
+        bytes.append(mark).append(text);
+        return bytes;
+    }
+    std::string body = Charset::of(encoding.charset).encode(text);
+    if (mark.empty()) return body;
+    return std::string(mark) + body;
+}
+
+std::string encodedPageProblem(std::string_view bytes, std::string_view text,
+                               const PageEncoding& encoding) {
+    const PageEncoding next = sniffPageEncoding(bytes);
+    if (next.charset != encoding.charset || next.byteOrderMark != encoding.byteOrderMark) {
+        // Bytes that read as the same text either way (ASCII, as a rule) may go.
+        const DecodedPage reread = decodePage(bytes);
+        if (!reread.failure.empty() || reread.text != text)
+            return "the changed page would be read as " + std::string(charsetName(next.charset)) +
+                   " instead of " + std::string(charsetName(encoding.charset)) +
+                   ": the page was left unchanged";
+        return {};
+    }
+    if (isOwnCodec(encoding.charset)) return {};
+    const std::string_view body =
+        bytes.substr(encoding.byteOrderMark ? byteOrderMarkBytes(encoding.charset).size() : 0);
+    if (Charset::of(encoding.charset).decode(body) != std::optional<std::string>(text))
+        return "the changed page cannot be written as " +
+               std::string(charsetName(encoding.charset)) + ": the page was left unchanged";
+    return {};
 }
 
 } // namespace veilpost

@@ -1,38 +1,58 @@
 #pragma once
 
-#include "codec/CharacterReferences.h"
+#include "codec/Charset.h"
 
 #include <string>
 #include <string_view>
 
 namespace veilpost {
 
-// How a page file's bytes were read, so that they can be written back the same way.
+// How a page file's bytes are read, as browsers read them, so that they can be written back
+// the same way.
 struct PageEncoding {
-    enum class Charset { Utf8, Windows1252 };
-    Charset charset = Charset::Utf8;
+    // What decided the encoding.
+    enum class Source {
+        ByteOrderMark, // the bytes start with one
+        Declaration,   // a <meta> or an XML declaration in the first 1,024 bytes
+        Content,       // nothing declared: UTF-8 when the bytes are well-formed UTF-8 (or ASCII),
+                       // windows-1252 otherwise
+    };
+    CharsetId charset = CharsetId::Utf8;
     bool byteOrderMark = false;
-    // Which characters may be written into the page as plain characters. A page made only of
-    // ASCII bytes is read as UTF-8, yet a browser reads it in its declared charset (or
-    // Windows-1252 when none is declared), so only ASCII is safe there unless it declares one.
+    Source source = Source::Content;
+    // Which characters may be written into the page as plain characters: those its encoding
+    // holds, and no more than keeps the page read in the same encoding. A page of ASCII bytes
+    // that declares nothing gets ASCII only (any other character would decide its encoding);
+    // a windows-1252 page that declares nothing gets only characters that keep it from
+    // becoming well-formed UTF-8, unless bytes far enough from every "&" already do.
     CharsetReach reach = CharsetReach::Unicode;
 };
 
+// The encoding browsers read `bytes` in: a byte-order mark, else the page's declaration,
+// else UTF-8 when the bytes are well-formed UTF-8, else windows-1252.
+[[nodiscard]] PageEncoding sniffPageEncoding(std::string_view bytes);
+
 struct DecodedPage {
-    std::string text; // UTF-8, without the byte-order mark
+    std::string text; // UTF-8, without the byte-order mark; empty when the page failed
     PageEncoding encoding;
+    // Why the page cannot be worked on ("cannot be read as Shift_JIS without loss"); empty
+    // when it can. A page fails when some bytes are no character of its encoding or when its
+    // text does not write back as the same bytes.
+    std::string failure;
 };
 
-// Reads page bytes: a UTF-8 byte-order mark or well-formed UTF-8 means UTF-8, anything else
-// Windows-1252 (every byte has a character there). Never fails.
+// Reads page bytes in the encoding browsers read them in. Unless it fails, encodePage gives
+// the same bytes back.
 [[nodiscard]] DecodedPage decodePage(std::string_view bytes);
 
-// The bytes of a page text in its encoding: decodePage then encodePage gives the same bytes.
-// A character that Windows-1252 cannot hold is written as "&#N;".
+// The bytes of a page text in its encoding, byte-order mark included. A character the
+// encoding cannot hold is written as "&#N;".
 [[nodiscard]] std::string encodePage(std::string_view text, const PageEncoding& encoding);
 
-// The charset a page declares in its first few kilobytes ("utf-8", "iso-8859-1"), lower-cased,
-// or "" when it declares none.
-[[nodiscard]] std::string declaredCharset(std::string_view pageBytes);
+// Why `bytes` (encodePage of `text`) must not replace the page: browsers, and the next run,
+// would read them in another encoding as another text, or they do not read back as `text`.
+// Empty when they may.
+[[nodiscard]] std::string encodedPageProblem(std::string_view bytes, std::string_view text,
+                                             const PageEncoding& encoding);
 
 } // namespace veilpost
