@@ -1,0 +1,46 @@
+#pragma once
+
+#include "codec/Utf8.h"
+#include "codec/Windows1252.h"
+#include "search/TextSearch.h"
+
+#include <cctype>
+#include <cstdint>
+#include <string>
+
+namespace veilpost::testing_support {
+
+// What a browser reads in a page text: every numeric reference as its character (128 to 159
+// through Windows-1252, as browsers do), and "href=" in one letter case.
+[[nodiscard]] inline std::string asBrowserReadsIt(std::string text) {
+    replaceAllIgnoreCase(text, CaseInsensitivePattern("href="),
+                         [](std::string_view) { return std::string("href="); });
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text.compare(i, 2, "&#") == 0) {
+            std::size_t j = i + 2;
+            const bool hex = j < text.size() && (text[j] == 'x' || text[j] == 'X');
+            if (hex) ++j;
+            const std::size_t digits = j;
+            std::uint32_t code = 0;
+            while (j < text.size() && std::isxdigit(static_cast<unsigned char>(text[j])) &&
+                   (hex || std::isdigit(static_cast<unsigned char>(text[j]))) && code < 0x110000) {
+                code = code * (hex ? 16 : 10) +
+                       static_cast<std::uint32_t>(std::isdigit(static_cast<unsigned char>(text[j]))
+                                                      ? text[j] - '0'
+                                                      : (text[j] | 0x20) - 'a' + 10);
+                ++j;
+            }
+            if (j > digits && j < text.size() && text[j] == ';') {
+                appendUtf8(out, code < 256 ? windows1252ToUnicode(static_cast<std::uint8_t>(code))
+                                           : static_cast<char32_t>(code));
+                i = j + 1;
+                continue;
+            }
+        }
+        out += text[i++];
+    }
+    return out;
+}
+
+} // namespace veilpost::testing_support
