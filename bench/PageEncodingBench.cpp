@@ -1,4 +1,5 @@
-// Reading page bytes into text and writing them back: UTF-8 and Windows-1252 pages of 1 MB.
+// Reading page bytes into text and writing them back: UTF-8, Windows-1252 and Shift_JIS pages
+// of 1 MB, and the check before a changed page is written.
 #include "page/PageEncoding.h"
 
 #include <benchmark/benchmark.h>
@@ -33,6 +34,16 @@ void encodeBench(benchmark::State& state, const std::string& bytes) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 
+// Writing a changed page: its bytes, then the check that browsers read them as before.
+void saveBench(benchmark::State& state, const std::string& bytes) {
+    const DecodedPage page = decodePage(bytes);
+    for (auto _ : state) {
+        const std::string encoded = encodePage(page.text, page.encoding);
+        benchmark::DoNotOptimize(encodedPageProblem(encoded, page.text, page.encoding));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+
 const std::string& utf8Page() {
     static const std::string page = makePage("\xC3\xA4", "\xC3\xB6", "\xC3\x9F");
     return page;
@@ -40,6 +51,13 @@ const std::string& utf8Page() {
 
 const std::string& windows1252Page() {
     static const std::string page = makePage("\xE4", "\xF6", "\xDF");
+    return page;
+}
+
+// The same text in Shift_JIS ("Grüße" becomes "日本語", three kanji).
+const std::string& shiftJisPage() {
+    static const std::string page =
+        "<meta charset=shift_jis>" + makePage("\x93\xFA", "\x96\x7B", "\x8C\xEA");
     return page;
 }
 
@@ -55,9 +73,25 @@ void BM_DecodeWindows1252Page(benchmark::State& state) {
 void BM_EncodeWindows1252Page(benchmark::State& state) {
     encodeBench(state, windows1252Page());
 }
+void BM_SaveUtf8Page(benchmark::State& state) {
+    saveBench(state, utf8Page());
+}
+void BM_SaveWindows1252Page(benchmark::State& state) {
+    saveBench(state, windows1252Page());
+}
+void BM_DecodeShiftJisPage(benchmark::State& state) {
+    decodeBench(state, shiftJisPage());
+}
+void BM_SaveShiftJisPage(benchmark::State& state) {
+    saveBench(state, shiftJisPage());
+}
 BENCHMARK(BM_DecodeUtf8Page)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EncodeUtf8Page)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeWindows1252Page)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EncodeWindows1252Page)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveUtf8Page)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveWindows1252Page)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodeShiftJisPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveShiftJisPage)->Unit(benchmark::kMicrosecond);
 
 } // namespace
