@@ -15,8 +15,8 @@ std::string makePage(const std::string& letterA, const std::string& letterO,
                      const std::string& sharpS) {
     std::string page = "<html><head><title>Gr" + letterO + sharpS + "e</title></head><body>\n";
     for (int i = 0; page.size() < (1u << 20); ++i)
-        page += "<p>Sch" + letterO + "ne Gr" + letterO + sharpS + "e aus K" + letterO +
-                "ln, M" + letterA + "rz " + std::to_string(i) +
+        page += "<p>Sch" + letterO + "ne Gr" + letterO + sharpS + "e aus K" + letterO + "ln, M" +
+                letterA + "rz " + std::to_string(i) +
                 ": <a href=\"mailto:info@example.org\">info@example.org</a></p>\r\n";
     return page + "</body></html>\r\n";
 }

@@ -48,7 +48,9 @@ public:
         return std::string(bytes);
     }
     std::string encode(std::string_view text) const override { return std::string(text); }
-    bool canEncode(char32_t c) const override { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
+    bool canEncode(char32_t c) const override {
+        return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+    }
 };
 
 // The project's own table: it gives every byte a character, so any page reads and writes back
@@ -83,7 +85,8 @@ public:
 class SingleByteCharset final : public Charset {
 public:
     // `high` holds the characters of bytes 0x80 to 0xFF, 0 where a byte has none.
-    SingleByteCharset(CharsetId id, const std::array<char32_t, 128>& high) : Charset(id), m_high(high) {
+    SingleByteCharset(CharsetId id, const std::array<char32_t, 128>& high)
+        : Charset(id), m_high(high) {
         for (std::size_t i = 0; i < m_high.size(); ++i)
             if (m_high[i] != 0)
                 m_reverse.emplace_back(m_high[i], static_cast<std::uint8_t>(0x80 + i));
@@ -310,8 +313,9 @@ std::array<char32_t, 128> singleByteTable(const char* systemName,
     return high;
 }
 
-std::unique_ptr<Charset> makeSingleByte(CharsetId id, const char* systemName,
-                                        std::initializer_list<std::pair<int, char32_t>> fixes = {}) {
+std::unique_ptr<Charset>
+makeSingleByte(CharsetId id, const char* systemName,
+               std::initializer_list<std::pair<int, char32_t>> fixes = {}) {
     return std::make_unique<SingleByteCharset>(id, singleByteTable(systemName, fixes));
 }
 
@@ -402,14 +406,13 @@ std::unique_ptr<Charset> makeCharset(CharsetId id) {
     case XMacCyrillic:
         return makeSingleByte(id, "MAC-CYRILLIC", {{0xFF, 0x20AC}});
     case Gbk: // read like gb18030, as browsers do; the euro sign is written as 0x80
-        return std::make_unique<MultiByteCharset>(
-            id, MultiByteSpec{.systemName = "GB18030",
-                              .extraByte = 0x80,
-                              .extraByteCharacter = 0x20AC,
-                              .extraByteWritten = true,
-                              .longestHeld = 2,
-                              .controlsMisread = false,
-                              .misread = gb18030Misread()});
+        return std::make_unique<MultiByteCharset>(id, MultiByteSpec{.systemName = "GB18030",
+                                                                    .extraByte = 0x80,
+                                                                    .extraByteCharacter = 0x20AC,
+                                                                    .extraByteWritten = true,
+                                                                    .longestHeld = 2,
+                                                                    .controlsMisread = false,
+                                                                    .misread = gb18030Misread()});
     case Gb18030:
         return std::make_unique<MultiByteCharset>(id, MultiByteSpec{.systemName = "GB18030",
                                                                     .extraByte = 0x80,
@@ -420,10 +423,9 @@ std::unique_ptr<Charset> makeCharset(CharsetId id) {
         return std::make_unique<MultiByteCharset>(
             id, MultiByteSpec{.systemName = "BIG5-HKSCS", .notHeld = big5NotHeld()});
     case EucJp: // the converter reads user-defined and IBM rows as private-use characters
-        return std::make_unique<MultiByteCharset>(
-            id, MultiByteSpec{.systemName = "EUC-JP-MS",
-                              .longestHeld = 2,
-                              .misread = {{0xE000, 0xF8FF}}});
+        return std::make_unique<MultiByteCharset>(id, MultiByteSpec{.systemName = "EUC-JP-MS",
+                                                                    .longestHeld = 2,
+                                                                    .misread = {{0xE000, 0xF8FF}}});
     case Iso2022Jp:
         return std::make_unique<MultiByteCharset>(
             id, MultiByteSpec{.systemName = "ISO-2022-JP", .asciiOnly = true});

@@ -75,8 +75,8 @@ std::string withReferencesResolved(const std::string& encoding, std::string_view
             const char32_t c = code < 256 ? windows1252ToUnicode(static_cast<std::uint8_t>(code))
                                           : static_cast<char32_t>(code);
             const bool markup = c == '<' || c == '>' || c == '&' || c == '"' || c == '\'';
-            const bool control = (c < 0x20 && c != '\t' && c != '\n' && c != '\r') ||
-                                 (c >= 0x7F && c <= 0x9F);
+            const bool control =
+                (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || (c >= 0x7F && c <= 0x9F);
             if (!markup && !control) resolved = encodeAs(encoding, c);
         }
         if (resolved) {
@@ -194,9 +194,8 @@ TEST(EncodedPages, ShiftJisTrailBytesAreNoAddresses) {
     writeFile(dir / "p.html",
               readFile(std::filesystem::path(VEILPOST_TEST_DATA) / "encodings" / "shift_jis.html"));
     ScriptedHost host;
-    const ScrambleRunOptions options{
-        .links = {.filter = TagFilter::Email, .includeText = true},
-        .writing = {.testMode = true}};
+    const ScrambleRunOptions options{.links = {.filter = TagFilter::Email, .includeText = true},
+                                     .writing = {.testMode = true}};
     ScrambleRandom random(1);
     const RunOutcome outcome =
         RunScramble({(dir / "p.html").string()}, options, host, kEnglish, random);
@@ -216,9 +215,9 @@ TEST(EncodedPages, UnreadablePageFailsAndStaysUntouched) {
     writeFile(path, page);
     ScriptedHost scrambleHost;
     ScrambleRandom random(1);
-    const RunOutcome scrambled = RunScramble(
-        {path}, {.links = {.filter = TagFilter::Both, .includeText = true}}, scrambleHost,
-        kEnglish, random);
+    const RunOutcome scrambled =
+        RunScramble({path}, {.links = {.filter = TagFilter::Both, .includeText = true}},
+                    scrambleHost, kEnglish, random);
     ScriptedHost descrambleHost;
     const RunOutcome descrambled = RunDescramble({path}, {}, descrambleHost, kEnglish);
     for (const auto* host : {&scrambleHost, &descrambleHost}) {

@@ -1,7 +1,6 @@
 #include "page/PageEncoding.h"
 
 #include "page/CharsetSniffing.h"
-
 #include "page/DocumentBuffer.h"
 #include "support/NamedCase.h"
 #include "support/TempDir.h"
@@ -75,8 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CharsetId::Windows1252, CharsetReach::Windows1252},
         // Here a character from the reference could make the bytes UTF-8 ("\xC3\xA9"): only
         // characters that keep them from it may be added.
-        RoundTripCase{"Windows1252NextToReference", "<p>caf\xC3&#169;</p>",
-                      CharsetId::Windows1252, CharsetReach::Windows1252NeverUtf8},
+        RoundTripCase{"Windows1252NextToReference", "<p>caf\xC3&#169;</p>", CharsetId::Windows1252,
+                      CharsetReach::Windows1252NeverUtf8},
         RoundTripCase{"EveryByte", allBytes(), CharsetId::Windows1252, CharsetReach::Windows1252},
         RoundTripCase{"NoFinalNewline", "<p>\xC3\xA4", CharsetId::Utf8, CharsetReach::Unicode},
         // A UTF-8 page that declares Latin-1 is read as browsers read it: as windows-1252.
@@ -101,13 +100,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CharsetId::Gbk, reachOf(CharsetId::Gbk)},
         RoundTripCase{"Gb18030FourBytes", "<meta charset=gb18030><p>\x81\x30\x81\x30\xA2\xE3",
                       CharsetId::Gb18030, reachOf(CharsetId::Gb18030)},
-        RoundTripCase{"Utf16LeWithMark", std::string("\xFF\xFE<\0p\0>\0\xE4\0\x3D\xD8\x00\xDE\r\0\n\0", 18),
+        RoundTripCase{"Utf16LeWithMark",
+                      std::string("\xFF\xFE<\0p\0>\0\xE4\0\x3D\xD8\x00\xDE\r\0\n\0", 18),
                       CharsetId::Utf16Le, reachOf(CharsetId::Utf16Le)},
         RoundTripCase{"Utf16BeWithMark", std::string("\xFE\xFF\0<\0p\0>\x65\xE5", 10),
                       CharsetId::Utf16Be, reachOf(CharsetId::Utf16Be)},
-        RoundTripCase{"Utf16LeXmlDeclarationWithoutMark",
-                      std::string("<\0?\0x\0m\0l\0?\0>\0", 14), CharsetId::Utf16Le,
-                      reachOf(CharsetId::Utf16Le)}),
+        RoundTripCase{"Utf16LeXmlDeclarationWithoutMark", std::string("<\0?\0x\0m\0l\0?\0>\0", 14),
+                      CharsetId::Utf16Le, reachOf(CharsetId::Utf16Le)}),
     testing_support::caseName);
 
 TEST(PageEncoding, BufferHoldsUtf8WithoutMark) {
@@ -242,8 +241,8 @@ TEST(EncodedPageProblem, RefusesBytesReadInAnotherEncoding) {
     EXPECT_EQ(encodedPageProblem(encodePage(allAscii, ascii.encoding), allAscii, ascii.encoding),
               "");
 
-    const std::string declared = "<title>x@example.org</title>" + std::string(970, ' ') +
-                                 "<meta charset=koi8-r><p>\xEB</p>";
+    const std::string declared =
+        "<title>x@example.org</title>" + std::string(970, ' ') + "<meta charset=koi8-r><p>\xEB</p>";
     const DecodedPage koi8 = decodePage(declared);
     ASSERT_EQ(koi8.encoding.charset, CharsetId::Koi8R);
     std::string grown = koi8.text;

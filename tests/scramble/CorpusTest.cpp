@@ -1,7 +1,7 @@
 // Real pages from public sites: scrambling must leave what a browser shows unchanged.
 #include "html/AnchorScanner.h"
-#include "scramble/LinkRewrite.h"
 #include "page/PageEncoding.h"
+#include "scramble/LinkRewrite.h"
 #include "scramble/TextAddressPass.h"
 #include "support/BrowserReading.h"
 #include "support/TempDir.h"
