@@ -44,6 +44,14 @@ std::vector<BrowserLink> FindBrowserLinks(const HtmlTokens& tokens, std::string_
     return links;
 }
 
+std::string_view trimmedLinkValue(std::string_view value) {
+    while (!value.empty() && isHtmlSpace(value.front()))
+        value.remove_prefix(1);
+    while (!value.empty() && isHtmlSpace(value.back()))
+        value.remove_suffix(1);
+    return value;
+}
+
 std::vector<BrowserLink> FindBrowserLinks(std::string_view page) {
     return FindBrowserLinks(TokenizeHtml(page), page);
 }

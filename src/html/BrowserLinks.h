@@ -30,6 +30,9 @@ struct BrowserLink {
     }
 };
 
+// A link value without the blanks and line breaks around it, which a browser drops too.
+[[nodiscard]] std::string_view trimmedLinkValue(std::string_view value);
+
 // The links of the page's start tags, in page order, each attribute that names one (a tag
 // that repeats href gives each); never inside comments, scripts, style sheets or other raw
 // content. Attributes without a value, or with an empty one, are left out.

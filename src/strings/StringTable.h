@@ -17,7 +17,7 @@ enum class Language { English, German };
 class StringTable {
 public:
     static constexpr int kFirstId = 101;
-    static constexpr int kLastId = 189;
+    static constexpr int kLastId = 210;
 
     explicit StringTable(Language language) : m_language(language) {}
 
@@ -59,6 +59,15 @@ inline constexpr int ScrambleStringPrompt = 104, ScrambleSingleStringTitle = 105
                      FileListEmpty = 182, OpenFileList = 183, Cancel = 184, StartupOptions = 185,
                      LoadOnStartup = 186, StartupFileNotFound = 187, FileListNotFound = 188,
                      SomeFilesFailed = 189;
+// The audit of what stays readable, and the option that reaches every link.
+inline constexpr int StillReadable = 190, AllLinksOption = 191, AdviceAllLinksCommandLine = 192,
+                     AdviceAllLinksWindow = 193, ReasonLinkNotScrambled = 194,
+                     ReasonTextNotScrambled = 195, ReasonScript = 196, ReasonJsonLd = 197,
+                     ReasonStyle = 198, ReasonComment = 199, ReasonAnchorLineBreak = 200,
+                     ReasonBlanksAroundEquals = 201, ReasonSingleQuoted = 202,
+                     ReasonLinkElement = 203, ReasonAreaElement = 204, ReasonFormAction = 205,
+                     ReasonOtherLinkShape = 206, ReasonMailtoOnly = 207,
+                     ReasonAfterCharacter = 208, ReasonPageStart = 209, ReasonFormValue = 210;
 } // namespace str
 
 } // namespace veilpost

@@ -1,0 +1,459 @@
+#include "audit/PageAudit.h"
+
+#include "codec/CaseFold.h"
+#include "codec/CharacterReferences.h"
+#include "codec/Utf8.h"
+#include "codec/Windows1252.h"
+#include "html/AnchorScanner.h"
+#include "html/BrowserLinks.h"
+#include "html/HrefRewrite.h"
+#include "html/HtmlTokenizer.h"
+#include "html/RawTextRanges.h"
+#include "search/TextSearch.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace veilpost {
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+constexpr std::string_view kMailto = "mailto:";
+
+bool isAsciiAlnum(char32_t c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// The characters that the plain-text pass takes as part of an address: letters, digits,
+// "&", ",", "-", ".", "/", "@", "_", small accented letters, anything beyond Windows-1252.
+bool isPassAddressChar(char32_t c) {
+    const std::uint32_t code = characterCode(c);
+    return code > 255 || code == 38 || code == 95 || (code >= 44 && code <= 57) ||
+           (code >= 64 && code <= 90) || (code >= 97 && code <= 122) || code >= 223;
+}
+
+// What a harvester takes as an address: ASCII letters, digits and ._%+- before the "@",
+// letters, digits, "." and "-" after it; and the letters beyond ASCII that the pass takes.
+bool isHarvestedLocalChar(char32_t c) {
+    if (c < 0x80)
+        return isAsciiAlnum(c) || c == '.' || c == '_' || c == '%' || c == '+' || c == '-';
+    return isPassAddressChar(c);
+}
+
+bool isHarvestedDomainChar(char32_t c) {
+    if (c < 0x80) return isAsciiAlnum(c) || c == '.' || c == '-';
+    return isPassAddressChar(c);
+}
+
+// Blank, tab, line break, "<", "=", ":" and ">": the characters after which the plain-text
+// pass replaces an address.
+bool isLeadCharacter(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '<' || c == '=' || c == ':' ||
+           c == '>';
+}
+
+// "Domains" that are file names: "logo@2x.png", "icon@3x.webp".
+bool isFileType(std::string_view tld) {
+    static constexpr std::array<std::string_view, 26> kTypes = {
+        "png", "jpg",  "jpeg",  "gif",  "svg", "webp", "avif", "bmp", "ico",
+        "css", "js",   "mjs",   "json", "xml", "html", "htm",  "php", "txt",
+        "pdf", "woff", "woff2", "ttf",  "otf", "eot",  "mp4",  "webm"};
+    std::string lower(tld);
+    for (char& c : lower)
+        c = foldAscii(c);
+    return std::find(kTypes.begin(), kTypes.end(), lower) != kTypes.end();
+}
+
+// The character that the numeric reference ending right before `end` (at a ";") or starting
+// at `begin` stands for; nothing when no numeric reference stands there.
+std::optional<char32_t> referenceEndingAt(std::string_view text, std::size_t end) {
+    if (end == 0 || text[end - 1] != ';') return std::nullopt;
+    const std::size_t from = end > 12 ? end - 12 : 0;
+    const std::size_t amp = text.rfind("&#", end - 1);
+    if (amp == npos || amp < from || characterReferenceLength(text, amp) != end - amp)
+        return std::nullopt;
+    const std::string decoded =
+        DecodeReferencesLossless(text.substr(amp, end - amp), CharsetReach::Unicode);
+    if (decoded.empty() || decoded[0] == '&') return std::nullopt;
+    return decodeUtf8At(decoded, 0).codePoint;
+}
+
+std::optional<char32_t> referenceStartingAt(std::string_view text, std::size_t begin) {
+    if (text.compare(begin, 2, "&#") != 0) return std::nullopt;
+    const std::size_t length = characterReferenceLength(text, begin);
+    if (length == 0) return std::nullopt;
+    const std::string decoded =
+        DecodeReferencesLossless(text.substr(begin, length), CharsetReach::Unicode);
+    if (decoded.empty() || decoded[0] == '&') return std::nullopt;
+    return decodeUtf8At(decoded, 0).codePoint;
+}
+
+// An address that a harvester reads, or "mailto:" on its own.
+struct Item {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::size_t at = npos; // the "@", npos for "mailto:" alone
+    bool mailto = false;
+};
+
+// The address a harvester reads around the "@" at `at`, or nothing. An address that a
+// reference continues (the page shows "&#105;nfo@x.de") is hidden: the harvester reads
+// another address than the one a browser shows.
+std::optional<Item> harvestedAddressAt(std::string_view text, std::size_t at) {
+    std::size_t begin = at;
+    while (begin > 0) {
+        const std::size_t prev = previousCharStart(text, begin);
+        if (!isHarvestedLocalChar(decodeUtf8At(text, prev).codePoint)) break;
+        begin = prev;
+    }
+    while (begin < at && text[begin] == '.')
+        ++begin;
+    std::size_t end = at + 1;
+    while (end < text.size()) {
+        const DecodedChar c = decodeUtf8At(text, end);
+        if (!isHarvestedDomainChar(c.codePoint)) break;
+        end += c.length;
+    }
+    while (end > at + 1 && (text[end - 1] == '.' || text[end - 1] == '-'))
+        --end;
+    if (begin == at) return std::nullopt;
+    const std::string_view domain = text.substr(at + 1, end - at - 1);
+    const std::size_t dot = domain.rfind('.');
+    if (domain.empty() || domain.front() == '.' || domain.front() == '-' || dot == npos)
+        return std::nullopt;
+    const std::string_view tld = domain.substr(dot + 1);
+    if (tld.size() < 2 || isFileType(tld)) return std::nullopt;
+    for (std::size_t i = 0; i < tld.size();) {
+        const DecodedChar c = decodeUtf8At(tld, i);
+        if (c.codePoint < 0x80 && !((c.codePoint | 0x20) >= 'a' && (c.codePoint | 0x20) <= 'z'))
+            return std::nullopt;
+        i += c.length;
+    }
+    // A reference right before or after that stands for a part of the address.
+    if (const auto before = referenceEndingAt(text, begin)) {
+        if (*before == '.' || isHarvestedLocalChar(*before)) return std::nullopt;
+    }
+    if (const auto after = referenceStartingAt(text, end)) {
+        const std::size_t next = end + characterReferenceLength(text, end);
+        const bool dotInside = *after == '.' && next < text.size() &&
+                               isHarvestedDomainChar(decodeUtf8At(text, next).codePoint);
+        if (dotInside || (*after != '.' && isHarvestedDomainChar(*after))) return std::nullopt;
+    }
+    return Item{.begin = begin, .end = end, .at = at};
+}
+
+std::vector<Item> readableItems(std::string_view text) {
+    std::vector<Item> items;
+    for (std::size_t at = text.find('@'); at != npos; at = text.find('@', at + 1))
+        if (auto item = harvestedAddressAt(text, at)) items.push_back(*item);
+    // "mailto:" joins the address that follows it, or stands alone.
+    static const CaseInsensitivePattern kMailtoPattern{std::string(kMailto)};
+    PatternScanner scanner(kMailtoPattern, text);
+    std::vector<Item> mailtoOnly;
+    std::size_t from = 0;
+    while (const auto match = scanner.next(from)) {
+        from = match->pos + match->length;
+        const auto next =
+            std::lower_bound(items.begin(), items.end(), from,
+                             [](const Item& item, std::size_t pos) { return item.begin < pos; });
+        if (next != items.end() && next->begin == from) {
+            next->begin = match->pos;
+            next->mailto = true;
+        } else {
+            mailtoOnly.push_back({.begin = match->pos, .end = from, .mailto = true});
+        }
+    }
+    items.insert(items.end(), mailtoOnly.begin(), mailtoOnly.end());
+    std::sort(items.begin(), items.end(),
+              [](const Item& a, const Item& b) { return a.begin < b.begin; });
+    return items;
+}
+
+// The bytes of the page that the anchor scan's link rewrite reaches (mailto: targets):
+// the rewrite itself is run on a copy, with each target replaced by as many marker bytes.
+class ClassicReach {
+public:
+    explicit ClassicReach(std::string_view text) : m_copy(text) {
+        for (char candidate = 1; candidate < 9; ++candidate)
+            if (text.find(candidate) == npos) {
+                m_marker = candidate;
+                break;
+            }
+        if (m_marker == 0) return;
+        std::vector<std::string> done;
+        for (const std::string& target : FindAnchorTags(text)) {
+            if (!startsWithIgnoreCase(target, kMailto)) continue;
+            if (std::find(done.begin(), done.end(), target) != done.end()) continue;
+            done.push_back(target);
+            rewriteHrefValues(m_copy, target, [this](std::string_view t) {
+                return std::string(t.size(), m_marker);
+            });
+        }
+    }
+
+    [[nodiscard]] bool reaches(std::size_t pos) const {
+        return m_marker != 0 && pos < m_copy.size() && m_copy[pos] == m_marker;
+    }
+
+private:
+    std::string m_copy;
+    char m_marker = 0;
+};
+
+// The span of `spans` (sorted, not overlapping) that holds `pos`, or null.
+const HtmlSpan* spanAt(const std::vector<HtmlSpan>& spans, std::size_t pos) {
+    const auto it = std::upper_bound(spans.begin(), spans.end(), pos,
+                                     [](std::size_t p, const HtmlSpan& s) { return p < s.begin; });
+    if (it == spans.begin()) return nullptr;
+    const HtmlSpan& span = *std::prev(it);
+    return pos < span.end ? &span : nullptr;
+}
+
+const BrowserLink* linkAt(const std::vector<BrowserLink>& links, std::size_t pos) {
+    const auto it =
+        std::upper_bound(links.begin(), links.end(), pos,
+                         [](std::size_t p, const BrowserLink& l) { return p < l.valueBegin; });
+    if (it == links.begin()) return nullptr;
+    const BrowserLink& link = *std::prev(it);
+    return pos < link.valueEnd ? &link : nullptr;
+}
+
+AuditReason linkShapeReason(const BrowserLink& link) {
+    if (link.element == "link") return AuditReason::LinkElement;
+    if (link.element == "area") return AuditReason::AreaElement;
+    if (link.element == "form") return AuditReason::FormAction;
+    if (link.afterName != ' ') return AuditReason::AnchorLineBreak;
+    if (link.quote == '\'') return AuditReason::SingleQuoted;
+    if (link.blanksAroundEquals) return AuditReason::BlanksAroundEquals;
+    return AuditReason::OtherLinkShape;
+}
+
+class Auditor {
+public:
+    explicit Auditor(std::string_view text)
+        : m_text(text), m_tokens(TokenizeHtml(text)), m_links(FindBrowserLinks(m_tokens, text)),
+          m_rawText(text), m_classic(text) {}
+
+    std::vector<AuditFinding> run() {
+        std::vector<AuditFinding> findings;
+        std::size_t line = 1, column = 1, scanned = 0;
+        for (const Item& item : readableItems(m_text)) {
+            for (; scanned < item.begin; ++scanned) {
+                if (m_text[scanned] == '\n') {
+                    ++line;
+                    column = 1;
+                } else if ((static_cast<unsigned char>(m_text[scanned]) & 0xC0) != 0x80) {
+                    ++column;
+                }
+            }
+            AuditFinding finding{.offset = item.begin,
+                                 .line = line,
+                                 .column = column,
+                                 .text =
+                                     std::string(m_text.substr(item.begin, item.end - item.begin))};
+            classify(item, finding);
+            findings.push_back(std::move(finding));
+        }
+        return findings;
+    }
+
+private:
+    void classify(const Item& item, AuditFinding& finding) const {
+        const std::size_t pos = item.begin;
+        if (m_classic.reaches(pos)) {
+            finding.reason = AuditReason::LinkNotScrambled;
+            return;
+        }
+        if (const BrowserLink* link = linkAt(m_links, pos);
+            link && startsWithIgnoreCase(trimmedLinkValue(link->value(m_text)), kMailto)) {
+            // The plain-text pass may still replace an address inside the link, but never
+            // the "mailto:" before it.
+            textReason(item, finding);
+            if (finding.reason != AuditReason::TextNotScrambled) {
+                finding.reason = linkShapeReason(*link);
+                finding.character.clear();
+            }
+            return;
+        }
+        const HtmlSpan* raw = spanAt(m_tokens.rawContents, pos);
+        if (raw && raw->element != "script" && raw->element != "style") raw = nullptr;
+        if (m_rawText.contains(pos)) {
+            finding.reason = rawReason(raw);
+            return;
+        }
+        textReason(item, finding);
+        if (finding.reason == AuditReason::TextNotScrambled) return;
+        if (raw) {
+            finding.reason = rawReason(raw);
+            finding.character.clear();
+        } else if (spanAt(m_tokens.comments, pos)) {
+            finding.reason = AuditReason::Comment;
+            finding.character.clear();
+        }
+    }
+
+    AuditReason rawReason(const HtmlSpan* raw) const {
+        if (raw == nullptr || raw->element == "script") {
+            if (raw) {
+                const HtmlAttribute* type = m_tokens.tags[raw->startTag].attribute("type");
+                if (type &&
+                    equalsIgnoreCase(trimmedLinkValue(type->value(m_text)), "application/ld+json"))
+                    return AuditReason::JsonLd;
+            }
+            return AuditReason::Script;
+        }
+        return AuditReason::Style;
+    }
+
+    // What the plain-text pass does with the address: it replaces it where it follows a lead
+    // character, except in a form field's value; "mailto:" before it always stays.
+    void textReason(const Item& item, AuditFinding& finding) const {
+        if (item.mailto) {
+            finding.reason = AuditReason::MailtoOnly;
+            return;
+        }
+        std::size_t start = item.at;
+        while (start > 0) {
+            const std::size_t prev = previousCharStart(m_text, start);
+            if (!isPassAddressChar(decodeUtf8At(m_text, prev).codePoint)) break;
+            start = prev;
+        }
+        if (start == 0) {
+            finding.reason = AuditReason::PageStart;
+            return;
+        }
+        const std::size_t before = previousCharStart(m_text, start);
+        if (before >= 6 && equalsIgnoreCase(m_text.substr(before - 6, 6), "value=")) {
+            finding.reason = AuditReason::FormValue;
+            return;
+        }
+        if (isLeadCharacter(m_text[start - 1])) {
+            finding.reason = AuditReason::TextNotScrambled;
+            return;
+        }
+        finding.reason = AuditReason::AfterCharacter;
+        finding.character = std::string(m_text.substr(before, start - before));
+    }
+
+    std::string_view m_text;
+    HtmlTokens m_tokens;
+    std::vector<BrowserLink> m_links;
+    RawTextRanges m_rawText;
+    ClassicReach m_classic;
+};
+
+std::string withArgument(std::string text, std::string_view argument) {
+    const std::size_t placeholder = text.find("%1");
+    if (placeholder != std::string::npos) text.replace(placeholder, 2, argument);
+    return text;
+}
+
+} // namespace
+
+std::vector<AuditFinding> AuditPage(std::string_view pageText) {
+    if (pageText.empty()) return {};
+    return Auditor(pageText).run();
+}
+
+std::string auditReasonText(const AuditFinding& finding, const StringTable& strings,
+                            AuditAdvice advice) {
+    const std::string& allLinks =
+        strings.text(advice == AuditAdvice::CommandLine ? str::AdviceAllLinksCommandLine
+                                                        : str::AdviceAllLinksWindow);
+    switch (finding.reason) {
+    case AuditReason::LinkNotScrambled:
+        return strings.text(str::ReasonLinkNotScrambled);
+    case AuditReason::TextNotScrambled:
+        return strings.text(str::ReasonTextNotScrambled);
+    case AuditReason::Script:
+        return strings.text(str::ReasonScript);
+    case AuditReason::JsonLd:
+        return strings.text(str::ReasonJsonLd);
+    case AuditReason::Style:
+        return strings.text(str::ReasonStyle);
+    case AuditReason::Comment:
+        return strings.text(str::ReasonComment);
+    case AuditReason::AnchorLineBreak:
+        return withArgument(strings.text(str::ReasonAnchorLineBreak), allLinks);
+    case AuditReason::BlanksAroundEquals:
+        return withArgument(strings.text(str::ReasonBlanksAroundEquals), allLinks);
+    case AuditReason::SingleQuoted:
+        return withArgument(strings.text(str::ReasonSingleQuoted), allLinks);
+    case AuditReason::LinkElement:
+        return withArgument(strings.text(str::ReasonLinkElement), allLinks);
+    case AuditReason::AreaElement:
+        return withArgument(strings.text(str::ReasonAreaElement), allLinks);
+    case AuditReason::FormAction:
+        return withArgument(strings.text(str::ReasonFormAction), allLinks);
+    case AuditReason::OtherLinkShape:
+        return withArgument(strings.text(str::ReasonOtherLinkShape), allLinks);
+    case AuditReason::MailtoOnly:
+        return strings.text(str::ReasonMailtoOnly);
+    case AuditReason::AfterCharacter:
+        return withArgument(strings.text(str::ReasonAfterCharacter), finding.character);
+    case AuditReason::PageStart:
+        return strings.text(str::ReasonPageStart);
+    case AuditReason::FormValue:
+        return strings.text(str::ReasonFormValue);
+    }
+    return {};
+}
+
+const char* auditReasonName(AuditReason reason) {
+    switch (reason) {
+    case AuditReason::LinkNotScrambled:
+        return "link-not-scrambled";
+    case AuditReason::TextNotScrambled:
+        return "text-not-scrambled";
+    case AuditReason::Script:
+        return "script";
+    case AuditReason::JsonLd:
+        return "json-ld";
+    case AuditReason::Style:
+        return "style";
+    case AuditReason::Comment:
+        return "comment";
+    case AuditReason::AnchorLineBreak:
+        return "anchor-line-break";
+    case AuditReason::BlanksAroundEquals:
+        return "blanks-around-equals";
+    case AuditReason::SingleQuoted:
+        return "single-quoted";
+    case AuditReason::LinkElement:
+        return "link-element";
+    case AuditReason::AreaElement:
+        return "area-element";
+    case AuditReason::FormAction:
+        return "form-action";
+    case AuditReason::OtherLinkShape:
+        return "other-link-shape";
+    case AuditReason::MailtoOnly:
+        return "mailto-only";
+    case AuditReason::AfterCharacter:
+        return "after-character";
+    case AuditReason::PageStart:
+        return "page-start";
+    case AuditReason::FormValue:
+        return "form-value";
+    }
+    return "";
+}
+
+bool reachedByAllLinks(AuditReason reason) {
+    switch (reason) {
+    case AuditReason::AnchorLineBreak:
+    case AuditReason::BlanksAroundEquals:
+    case AuditReason::SingleQuoted:
+    case AuditReason::LinkElement:
+    case AuditReason::AreaElement:
+    case AuditReason::FormAction:
+    case AuditReason::OtherLinkShape:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace veilpost

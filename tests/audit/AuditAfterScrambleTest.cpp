@@ -1,0 +1,72 @@
+// The audit's reasons say what a scramble does with each address: after a scramble with the
+// default options nothing that it called "not scrambled yet" is left, and everything else is
+// still there for the reason it gave.
+#include "audit/PageAudit.h"
+#include "page/PageEncoding.h"
+#include "scramble/ScrambleRun.h"
+#include "support/ScriptedHost.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <map>
+
+namespace veilpost {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::readFile;
+
+std::map<std::string, int> reasonCounts(const fs::path& page, bool dropNotScrambled) {
+    std::map<std::string, int> counts;
+    for (const AuditFinding& f : AuditPage(decodePage(readFile(page)).text)) {
+        const bool notScrambled =
+            f.reason == AuditReason::LinkNotScrambled || f.reason == AuditReason::TextNotScrambled;
+        if (!(dropNotScrambled && notScrambled)) ++counts[auditReasonName(f.reason)];
+    }
+    return counts;
+}
+
+std::vector<fs::path> copyPages(const fs::path& from, const fs::path& to) {
+    std::vector<fs::path> pages;
+    if (fs::is_regular_file(from)) {
+        fs::copy_file(from, to / from.filename());
+        return {to / from.filename()};
+    }
+    fs::copy(from, to, fs::copy_options::recursive);
+    for (const auto& entry : fs::recursive_directory_iterator(to)) {
+        const std::string ext = entry.path().extension().string();
+        if (ext == ".htm" || ext == ".html") pages.push_back(entry.path());
+    }
+    std::sort(pages.begin(), pages.end());
+    return pages;
+}
+
+void expectReasonsKeptAfterScramble(const fs::path& source) {
+    testing_support::TempDir dir;
+    const std::vector<fs::path> pages = copyPages(source, dir.path());
+    ASSERT_FALSE(pages.empty());
+    std::vector<std::map<std::string, int>> expected;
+    std::vector<std::string> paths;
+    for (const fs::path& page : pages) {
+        expected.push_back(reasonCounts(page, true));
+        paths.push_back(page.string());
+    }
+    testing_support::ScriptedHost host;
+    ScrambleRandom random(7);
+    const StringTable strings(Language::English);
+    RunScramble(paths, {.writing = {.saveMode = SaveMode::OncePerPage}}, host, strings, random);
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        EXPECT_EQ(reasonCounts(pages[i], false), expected[i]) << pages[i].filename();
+}
+
+TEST(AuditAfterScramble, FixtureWithEveryReason) {
+    expectReasonsKeptAfterScramble(fs::path(VEILPOST_TEST_DATA) / "audit" / "every-reason.html");
+}
+
+TEST(AuditAfterScramble, CorpusPages) {
+    if (!fs::is_directory(VEILPOST_CORPUS)) GTEST_SKIP() << "no corpus at " << VEILPOST_CORPUS;
+    expectReasonsKeptAfterScramble(VEILPOST_CORPUS);
+}
+
+} // namespace
+} // namespace veilpost
