@@ -253,18 +253,20 @@ public:
                                  .column = column,
                                  .text =
                                      std::string(m_text.substr(item.begin, item.end - item.begin))};
-            classify(item, finding);
-            findings.push_back(std::move(finding));
+            if (classify(item, finding)) findings.push_back(std::move(finding));
         }
         return findings;
     }
 
 private:
-    void classify(const Item& item, AuditFinding& finding) const {
+    // Gives the finding its reason; false for a "mailto:" alone that is no link's: in a script
+    // or style sheet ('mailto:' + user, a[href^="mailto:"]), or a word in the text, without
+    // a scrambled address right after it.
+    bool classify(const Item& item, AuditFinding& finding) const {
         const std::size_t pos = item.begin;
         if (m_classic.reaches(pos)) {
             finding.reason = AuditReason::LinkNotScrambled;
-            return;
+            return true;
         }
         if (const BrowserLink* link = linkAt(m_links, pos);
             link && startsWithIgnoreCase(trimmedLinkValue(link->value(m_text)), kMailto)) {
@@ -275,23 +277,29 @@ private:
                 finding.reason = linkShapeReason(*link);
                 finding.character.clear();
             }
-            return;
+            return true;
         }
         const HtmlSpan* raw = spanAt(m_tokens.rawContents, pos);
         if (raw && raw->element != "script" && raw->element != "style") raw = nullptr;
+        const bool mailtoAlone = item.at == npos;
+        // Outside a link, "mailto:" alone is only a word, unless a scrambled address follows.
+        if (mailtoAlone && m_text.compare(item.end, 2, "&#") != 0) return false;
         if (m_rawText.contains(pos)) {
             finding.reason = rawReason(raw);
-            return;
+            return !mailtoAlone;
         }
         textReason(item, finding);
-        if (finding.reason == AuditReason::TextNotScrambled) return;
+        if (finding.reason == AuditReason::TextNotScrambled) return true;
         if (raw) {
             finding.reason = rawReason(raw);
             finding.character.clear();
-        } else if (spanAt(m_tokens.comments, pos)) {
+            return !mailtoAlone;
+        }
+        if (spanAt(m_tokens.comments, pos)) {
             finding.reason = AuditReason::Comment;
             finding.character.clear();
         }
+        return true;
     }
 
     AuditReason rawReason(const HtmlSpan* raw) const {
@@ -334,7 +342,15 @@ private:
             return;
         }
         finding.reason = AuditReason::AfterCharacter;
-        finding.character = std::string(m_text.substr(before, start - before));
+        // After "&lt;" the user sees the reference in the source, not its ";".
+        std::size_t characterBegin = before;
+        if (m_text[before] == ';') {
+            const std::size_t amp = m_text.rfind('&', before);
+            if (amp != npos && before - amp < 32 &&
+                characterReferenceLength(m_text, amp) == start - amp)
+                characterBegin = amp;
+        }
+        finding.character = std::string(m_text.substr(characterBegin, start - characterBegin));
     }
 
     std::string_view m_text;

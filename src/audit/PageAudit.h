@@ -47,7 +47,9 @@ struct AuditFinding {
 // character reference decoded, and lists every e-mail address and every "mailto:" that it
 // can read, in page order, with the reason it is still there. An address that the page
 // writes wholly or partly as character references counts as hidden; so does "logo@2x.png"
-// and the like, whose "domain" ends in a file type. An empty page gives an empty list.
+// and the like, whose "domain" ends in a file type. "mailto:" alone counts in a link, or
+// before a scrambled address; elsewhere, and always in scripts and style sheets, it is only
+// a word. An empty page gives an empty list.
 [[nodiscard]] std::vector<AuditFinding> AuditPage(std::string_view pageText);
 
 // Where the advice to reach every link points: the command line's --all-links, or the

@@ -45,9 +45,10 @@ INSTANTIATE_TEST_SUITE_P(
                   R"(<script>document.write('<a href="mailto:a@b.de">x</a>')</script>)",
                   {"1:34 mailto:a@b.de link-not-scrambled"}},
         AuditCase{"Script", R"(<script>var m = "a@b.de";</script>)", {"1:18 a@b.de script"}},
-        AuditCase{"ScriptBuildsTheLink",
-                  R"(<script>location = 'mailto:' + u;</script>)",
-                  {"1:21 mailto: script"}},
+        AuditCase{
+            "MailtoAloneInScriptOrStyleIsNoAddress",
+            R"(<script>location = 'mailto:' + u;</script><style>a[href^="mailto:"]{}</style>)",
+            {}},
         AuditCase{"JsonLd",
                   "<script type=\"application/ld+json\">\n{\"email\": \"a@b.de\"}</script>",
                   {"2:12 a@b.de json-ld"}},
@@ -80,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                   R"(<a data-href="x" href="mailto:a@b.de">)",
                   {"1:24 mailto:a@b.de other-link-shape"}},
         AuditCase{"MailtoInText", "<p>mailto:a@b.de</p>", {"1:4 mailto:a@b.de mailto-only"}},
+        AuditCase{"MailtoAsAWord", "<p>Why \"mailto:\" forms fail</p>", {}},
         AuditCase{"MailtoBeforeReferences",
                   "<p>mailto:&#97;&#64;&#98;&#46;&#100;&#101;</p>",
                   {"1:4 mailto: mailto-only"}},
@@ -106,7 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
         AuditCase{"AtAsReference", "<p>info&#64;b.de</p>", {}},
         AuditCase{"ReferenceForAnotherCharacterHidesNothing",
                   "<p>&#40;a@b.de&#41;</p>",
-                  {"1:9 a@b.de after-character ;"}}),
+                  {"1:9 a@b.de after-character &#40;"}},
+        AuditCase{
+            "AfterNamedReference", "<p>&lt;a@b.de&gt;</p>", {"1:8 a@b.de after-character &lt;"}}),
     testing_support::caseName);
 
 INSTANTIATE_TEST_SUITE_P(
