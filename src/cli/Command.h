@@ -15,7 +15,7 @@ enum ExitCode : int {
     kExitSuccess = 0,
     kExitFilesFailed = 1, // some files were missing, unreadable or unwritable
     kExitUsage = 2,
-    kExitAddressesFound = 3, // check found addresses that a scramble would rewrite
+    kExitAddressesFound = 3, // check or audit found addresses
     kExitCancelled = 130,
 };
 

@@ -7,6 +7,7 @@ std::vector<std::unique_ptr<Command>> makeCommands() {
     commands.push_back(makeScrambleCommand());
     commands.push_back(makeDescrambleCommand());
     commands.push_back(makeCheckCommand());
+    commands.push_back(makeAuditCommand());
     commands.push_back(makeEncodeCommand());
     commands.push_back(makeDecodeCommand());
     commands.push_back(makeListCommand());

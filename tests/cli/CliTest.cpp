@@ -252,7 +252,7 @@ TEST(CliCodec, EncodesAndDecodesArgumentsAndStandardInput) {
 }
 
 TEST(CliHelp, EveryCommandHasHelpWithAnExample) {
-    for (const char* command : {"scramble", "descramble", "check", "encode", "decode"}) {
+    for (const char* command : {"scramble", "descramble", "check", "audit", "encode", "decode"}) {
         const ProcessResult r = cli({command, "--help"});
         EXPECT_EQ(r.exitCode, 0) << command;
         EXPECT_NE(r.out.find("Example: veilpost-cli " + std::string(command)), std::string::npos)

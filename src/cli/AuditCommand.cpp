@@ -1,0 +1,190 @@
+#include "audit/PageAudit.h"
+#include "cli/Commands.h"
+#include "cli/FileListPages.h"
+#include "cli/PageCollector.h"
+#include "cli/Report.h"
+#include "page/DocumentBuffer.h"
+#include "page/PageEncoding.h"
+
+#include <CLI/CLI.hpp>
+#include <istream>
+#include <iterator>
+#include <map>
+#include <ostream>
+
+namespace veilpost::cli {
+
+namespace {
+
+struct PageFindings {
+    std::string path;
+    std::vector<AuditFinding> findings;
+};
+
+struct FailedRead {
+    std::string path;
+    std::string error;
+};
+
+// One reason with its count, for the summary: the reasons in their order, "after" reasons
+// by character.
+using SummaryKey = std::pair<int, std::string>;
+
+SummaryKey summaryKey(const AuditFinding& finding) {
+    return {static_cast<int>(finding.reason), finding.character};
+}
+
+// Lists what a harvester can still read in the pages; exit 3 while anything is readable.
+class AuditCommand : public Command {
+public:
+    void addTo(CLI::App& app) override {
+        m_app = app.add_subcommand(
+            "audit", "List every address a harvester can still read, and why; exit 3 when there "
+                     "is one");
+        m_app->footer("Reads each page as its source stands (references count as hidden) and "
+                      "prints file:line:column: address — reason.\n"
+                      "Example: veilpost-cli audit --report json public/ > audit.json");
+        m_app->add_option("PATH", m_paths,
+                          "Page files (htm, html, mht, mhtml), folders to search for them, or - "
+                          "for one page on standard input");
+        m_app->add_option("--list", m_listFile, "Take the pages from a file-list document (.vpl)");
+        static const std::map<std::string, bool> kFormats = {{"json", true}};
+        m_app->add_option("--report", m_json, "Print the findings as json")
+            ->transform(CLI::CheckedTransformer(kFormats, CLI::ignore_case));
+        m_app->add_flag("-q,--quiet", m_quiet, "Print the findings only, without the summary");
+    }
+
+    [[nodiscard]] bool chosen() const override { return m_app->parsed(); }
+
+    int run(CommandIo& io) override {
+        if (m_paths.empty() && m_listFile.empty()) {
+            io.err << "veilpost-cli: audit: no PATH given\n"
+                   << "Run 'veilpost-cli audit --help' for usage.\n";
+            return kExitUsage;
+        }
+        std::vector<std::string> paths = collectPages(m_paths);
+        if (!m_listFile.empty()) {
+            std::string error;
+            if (!appendFileListPages(m_listFile, paths, error)) {
+                io.err << "veilpost-cli: " << m_listFile << ": " << error << "\n";
+                return kExitFilesFailed;
+            }
+        }
+        std::vector<PageFindings> pages;
+        std::vector<FailedRead> failed;
+        for (const std::string& path : paths) {
+            std::string bytes;
+            if (path == "-") {
+                bytes.assign(std::istreambuf_iterator<char>(io.in), {});
+            } else if (const std::error_code error = diskPageFiles().read(path, bytes)) {
+                failed.push_back({path, error.message()});
+                io.err << "veilpost-cli: " << path << ": " << error.message() << "\n";
+                continue;
+            }
+            pages.push_back({path, AuditPage(decodePage(bytes).text)});
+        }
+        std::size_t readable = 0;
+        for (const PageFindings& page : pages)
+            readable += page.findings.size();
+        if (m_json)
+            writeJson(io.out, pages, failed);
+        else
+            writeText(io.out, pages);
+        io.out.flush();
+        if (readable > 0) return kExitAddressesFound;
+        return failed.empty() ? kExitSuccess : kExitFilesFailed;
+    }
+
+private:
+    [[nodiscard]] std::string reasonText(const AuditFinding& finding) const {
+        return auditReasonText(finding, m_strings, AuditAdvice::CommandLine);
+    }
+
+    [[nodiscard]] std::map<SummaryKey, std::pair<std::size_t, const AuditFinding*>>
+    summary(const std::vector<PageFindings>& pages) const {
+        std::map<SummaryKey, std::pair<std::size_t, const AuditFinding*>> counts;
+        for (const PageFindings& page : pages)
+            for (const AuditFinding& finding : page.findings) {
+                auto& entry = counts[summaryKey(finding)];
+                ++entry.first;
+                entry.second = &finding;
+            }
+        return counts;
+    }
+
+    void writeText(std::ostream& out, const std::vector<PageFindings>& pages) const {
+        std::size_t readable = 0, readablePages = 0;
+        for (const PageFindings& page : pages) {
+            for (const AuditFinding& f : page.findings)
+                out << page.path << ":" << f.line << ":" << f.column << ": " << f.text
+                    << " \xE2\x80\x94 " << reasonText(f) << "\n";
+            readable += page.findings.size();
+            if (!page.findings.empty()) ++readablePages;
+        }
+        if (m_quiet) return;
+        if (readable == 0) {
+            out << "Nothing readable in " << pages.size()
+                << (pages.size() == 1 ? " page" : " pages") << "\n";
+            return;
+        }
+        out << readable << " readable in " << readablePages << " of " << pages.size()
+            << (pages.size() == 1 ? " page" : " pages") << ":\n";
+        for (const auto& [key, entry] : summary(pages))
+            out << "  " << entry.first << "  " << reasonText(*entry.second) << "\n";
+    }
+
+    void writeJson(std::ostream& out, const std::vector<PageFindings>& pages,
+                   const std::vector<FailedRead>& failed) const {
+        out << "{\n  \"findings\": [";
+        const char* separator = "\n";
+        std::size_t readablePages = 0;
+        for (const PageFindings& page : pages) {
+            if (!page.findings.empty()) ++readablePages;
+            for (const AuditFinding& f : page.findings) {
+                out << separator << "    {\"path\": " << jsonString(page.path)
+                    << ", \"line\": " << f.line << ", \"column\": " << f.column
+                    << ", \"text\": " << jsonString(f.text)
+                    << ", \"reason\": " << jsonString(auditReasonName(f.reason));
+                if (!f.character.empty()) out << ", \"character\": " << jsonString(f.character);
+                out << ", \"explanation\": " << jsonString(reasonText(f)) << "}";
+                separator = ",\n";
+            }
+        }
+        out << (separator[0] == ',' ? "\n  " : "") << "],\n  \"summary\": [";
+        separator = "\n";
+        for (const auto& [key, entry] : summary(pages)) {
+            out << separator
+                << "    {\"reason\": " << jsonString(auditReasonName(entry.second->reason));
+            if (!entry.second->character.empty())
+                out << ", \"character\": " << jsonString(entry.second->character);
+            out << ", \"explanation\": " << jsonString(reasonText(*entry.second))
+                << ", \"count\": " << entry.first << "}";
+            separator = ",\n";
+        }
+        out << (separator[0] == ',' ? "\n  " : "") << "],\n";
+        out << "  \"pages\": " << pages.size() << ", \"readablePages\": " << readablePages
+            << ",\n  \"failed\": [";
+        separator = "";
+        for (const FailedRead& f : failed) {
+            out << separator << "{\"path\": " << jsonString(f.path)
+                << ", \"error\": " << jsonString(f.error) << "}";
+            separator = ", ";
+        }
+        out << "]\n}\n";
+    }
+
+    CLI::App* m_app = nullptr;
+    std::vector<std::string> m_paths;
+    std::string m_listFile;
+    bool m_json = false;
+    bool m_quiet = false;
+    const StringTable m_strings{Language::English};
+};
+
+} // namespace
+
+std::unique_ptr<Command> makeAuditCommand() {
+    return std::make_unique<AuditCommand>();
+}
+
+} // namespace veilpost::cli

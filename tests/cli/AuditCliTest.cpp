@@ -1,0 +1,120 @@
+// veilpost-cli audit: what a harvester still reads, with reasons, a summary and exit codes.
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace veilpost {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ProcessResult;
+using testing_support::readFile;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+ProcessResult cli(const std::vector<std::string>& args, const std::string& input = {}) {
+    static const TempDir home;
+    return testing_support::runProgram(
+        VEILPOST_CLI_PROGRAM, args, input,
+        {"HOME=" + home.path().string(), "XDG_CONFIG_HOME=" + (home / "config").string()});
+}
+
+const fs::path kEveryReason = fs::path(VEILPOST_TEST_DATA) / "audit" / "every-reason.html";
+
+TEST(AuditCli, ListsEachFindingWithItsReasonThenASummary) {
+    const ProcessResult r = cli({"audit", kEveryReason.string()});
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string page = kEveryReason.string();
+    for (const std::string line :
+         {":3:26: mailto:author@example.org \xE2\x80\x94 <link> element: use --all-links\n",
+          ":4:47: ld@example.org \xE2\x80\x94 inside JSON-LD data: left as it is, browsers "
+          "and search engines read it literally\n",
+          ":5:24: script@example.org \xE2\x80\x94 inside a script: left as it is, browsers "
+          "read scripts literally\n",
+          ":10:7: mailto:linebreak@example.org \xE2\x80\x94 link written as `<a` + line "
+          "break: use --all-links\n",
+          ":16:5: bracket@example.org \xE2\x80\x94 after '(': not one of the characters "
+          "after which plain addresses are replaced\n"})
+        EXPECT_NE(("\n" + r.out).find("\n" + page + line), std::string::npos) << line << r.out;
+    EXPECT_NE(r.out.find("17 readable in 1 of 1 page:\n"
+                         "  1  mailto: link not scrambled yet: a scramble hides it\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\n  1  single-quoted link: use --all-links\n"), std::string::npos);
+}
+
+TEST(AuditCli, ExitsWithZeroOnACleanSiteAndOneWhenAPageCannotBeRead) {
+    TempDir dir;
+    writeFile(dir / "clean.html", "<p>&#97;&#64;&#98;&#46;&#100;&#101; (logo@2x.png)</p>");
+    ProcessResult r = cli({"audit", dir.path().string()});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, "Nothing readable in 1 page\n");
+    r = cli({"audit", "-q", (dir / "clean.html").string(), (dir / "gone.html").string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("gone.html"), std::string::npos);
+    // Something readable decides over a page that failed.
+    writeFile(dir / "open.html", "<p>a@b.de</p>");
+    r = cli({"audit", "-q", (dir / "open.html").string(), (dir / "gone.html").string()});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(cli({"audit"}).exitCode, 2);
+    EXPECT_EQ(cli({"audit", "--report", "xml", "x.html"}).exitCode, 2);
+}
+
+TEST(AuditCli, JsonReportHoldsFindingsAndTheSummary) {
+    TempDir dir;
+    writeFile(dir / "p.html", "<p>(a@b.de)</p>\n<script>x=\"c@d.de\"</script>\n<p>(e@f.de)</p>");
+    const ProcessResult r = cli({"audit", "--report", "json", (dir / "p.html").string()});
+    EXPECT_EQ(r.exitCode, 3);
+    const std::string path = (dir / "p.html").string();
+    EXPECT_EQ(
+        r.out,
+        "{\n  \"findings\": [\n"
+        "    {\"path\": \"" +
+            path +
+            "\", \"line\": 1, \"column\": 5, \"text\": \"a@b.de\", "
+            "\"reason\": \"after-character\", \"character\": \"(\", \"explanation\": \"after "
+            "'(': not one of the characters after which plain addresses are replaced\"},\n"
+            "    {\"path\": \"" +
+            path +
+            "\", \"line\": 2, \"column\": 12, \"text\": \"c@d.de\", "
+            "\"reason\": \"script\", \"explanation\": \"inside a script: left as it is, "
+            "browsers read scripts literally\"},\n"
+            "    {\"path\": \"" +
+            path +
+            "\", \"line\": 3, \"column\": 5, \"text\": \"e@f.de\", "
+            "\"reason\": \"after-character\", \"character\": \"(\", \"explanation\": \"after "
+            "'(': not one of the characters after which plain addresses are replaced\"}\n"
+            "  ],\n  \"summary\": [\n"
+            "    {\"reason\": \"script\", \"explanation\": \"inside a script: left as it is, "
+            "browsers read scripts literally\", \"count\": 1},\n"
+            "    {\"reason\": \"after-character\", \"character\": \"(\", \"explanation\": \"after "
+            "'(': not one of the characters after which plain addresses are replaced\", "
+            "\"count\": 2}\n"
+            "  ],\n  \"pages\": 1, \"readablePages\": 1,\n  \"failed\": []\n}\n");
+}
+
+TEST(AuditCli, ReadsOnePageFromStandardInput) {
+    const ProcessResult r = cli({"audit", "-q", "-"}, "<p>\n (a@b.de)</p>");
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_EQ(r.out, "-:2:3: a@b.de \xE2\x80\x94 after '(': not one of the characters after "
+                     "which plain addresses are replaced\n");
+}
+
+TEST(AuditCli, AScrambleLeavesOnlyWhatItCannotReach) {
+    TempDir dir;
+    fs::copy_file(kEveryReason, dir / "p.html");
+    ASSERT_EQ(cli({"scramble", "-q", (dir / "p.html").string()}).exitCode, 0);
+    const ProcessResult r = cli({"audit", (dir / "p.html").string()});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(r.out.find("not scrambled yet"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("15 readable in 1 of 1 page:\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(":12:13: mailto: \xE2\x80\x94 single-quoted link: use --all-links\n"),
+              std::string::npos)
+        << r.out;
+}
+
+} // namespace
+} // namespace veilpost
