@@ -67,6 +67,12 @@ public:
     virtual void addRecord(const ReplacementRecord& record) = 0;
     // A page was written back (never in test mode).
     virtual void pageWritten(const std::string& path) { (void)path; }
+    // The run has finished a page: `pageText` is the page as the run left it, in test mode
+    // too (where nothing is written). Not called for a page that a cancel left half-done.
+    virtual void pageFinished(const std::string& path, const std::string& fileName,
+                              const std::string& pageText) {
+        (void)path, (void)fileName, (void)pageText;
+    }
     virtual void reportError(const RunError& error) = 0;
     // Lets the program handle pending input; called right before every cancel poll.
     virtual void pumpEvents() {}

@@ -78,6 +78,7 @@ void RunSession::pageChanged() {
 
 void RunSession::pageDone(bool finished) {
     if (m_writing.saveMode == SaveMode::OncePerPage && finished) save();
+    if (finished) m_host.pageFinished(m_path, m_fileName, m_buffer.text());
 }
 
 void RunSession::save() {

@@ -55,7 +55,7 @@ public:
     void pageChanged();
     // The run is done with the page; `finished` is false when a cancel left it half-done. With
     // SaveMode::OncePerPage a finished page whose text changed is written now; a half-done one
-    // stays as it is on disk.
+    // stays as it is on disk. The host hears of every finished page.
     void pageDone(bool finished);
 
     // Walks a list that the run cut at ";" into `count` pieces: such a list ends with an empty

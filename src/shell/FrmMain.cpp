@@ -367,7 +367,7 @@ void FrmMain::RunScramble() {
                   .includeText = includeText()},
         .writing = {.saveMode = SaveMode::AfterEveryChange, .testMode = testMode()}};
     ScrambleRandom random = ScrambleRandom::fromEntropy();
-    GuiRunHost host(*this);
+    GuiRunHost host(*this, /*auditPages=*/testMode());
     veilpost::RunScramble(toStdStrings(filePaths()), options, host, m_strings, random);
 }
 

@@ -1,5 +1,6 @@
 #include "shell/GuiRunHost.h"
 
+#include "audit/PageAudit.h"
 #include "shell/FrmMain.h"
 #include "shell/ListViewSorting.h"
 #include "shell/Prompter.h"
@@ -41,7 +42,8 @@ void show(Prompter& prompter, QWidget* owner, const RunMessage& message) {
 
 } // namespace
 
-GuiRunHost::GuiRunHost(FrmMain& window) : m_window(window) {
+GuiRunHost::GuiRunHost(FrmMain& window, bool auditPages)
+    : m_window(window), m_auditPages(auditPages) {
 }
 
 bool GuiRunHost::confirmStart(const RunMessage& question) {
@@ -97,6 +99,19 @@ void GuiRunHost::addRecord(const ReplacementRecord& record) {
                                               qt(recordNewTagColumn(record, strings))},
                                              recordColour(record.kind));
     m_window.UpdateReplacementsCaption();
+}
+
+void GuiRunHost::pageFinished(const std::string&, const std::string& fileName,
+                              const std::string& pageText) {
+    if (!m_auditPages) return;
+    const StringTable& strings = m_window.strings();
+    const QString still = QStringLiteral(" (") + qt(strings.text(str::StillReadable)) + ')';
+    for (const AuditFinding& finding : AuditPage(pageText))
+        m_window.ui().lvwReplacements->appendRow(
+            {qt(fileName) + ':' + QString::number(finding.line) + ':' +
+                 QString::number(finding.column) + still,
+             qt(finding.text), qt(auditReasonText(finding, strings, AuditAdvice::Window))},
+            stillReadableColour());
 }
 
 void GuiRunHost::reportError(const RunError& error) {

@@ -11,9 +11,11 @@ class FrmMain;
 // and hourglass, the progress frame with both bars and three labels, a row in the
 // replacement list for every finding, the error boxes, the Escape poll with the event pump
 // before it, and at the end the column fit, the list caption and the closing message.
+// With `auditPages` (a scramble in test mode), every finished page is also audited as the
+// scramble would leave it: a row for each address a harvester could still read.
 class GuiRunHost : public RunHost {
 public:
-    explicit GuiRunHost(FrmMain& window);
+    explicit GuiRunHost(FrmMain& window, bool auditPages = false);
 
     bool confirmStart(const RunMessage& question) override;
     void runStarted(std::size_t fileCount) override;
@@ -21,6 +23,8 @@ public:
                      const std::string& caption) override;
     void progress(const RunProgress& progress) override;
     void addRecord(const ReplacementRecord& record) override;
+    void pageFinished(const std::string& path, const std::string& fileName,
+                      const std::string& pageText) override;
     void reportError(const RunError& error) override;
     void pumpEvents() override;
     bool cancelRequested() override;
@@ -31,6 +35,7 @@ private:
 
     FrmMain& m_window;
     EscapeLatch m_escape;
+    bool m_auditPages;
     bool m_started = false;
 };
 

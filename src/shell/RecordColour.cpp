@@ -17,4 +17,8 @@ QColor recordColour(RecordKind kind) {
     return {0, 0, 192};
 }
 
+QColor stillReadableColour() {
+    return {200, 90, 0};
+}
+
 } // namespace veilpost

@@ -10,4 +10,8 @@ namespace veilpost {
 // left alone, red for missing files.
 [[nodiscard]] QColor recordColour(RecordKind kind);
 
+// Text colour of the rows that name an address a harvester could still read after a
+// scramble (shown after a test-mode run): dark orange.
+[[nodiscard]] QColor stillReadableColour();
+
 } // namespace veilpost
