@@ -82,7 +82,7 @@ RunOutcome RunDescramble(const std::vector<std::string>& paths, const Descramble
     RunSession session(RunKind::Descramble, host, strings,
                        options.files ? *options.files : diskPageFiles(), options.writing);
     const auto step = [&](std::size_t k, std::size_t n, const std::string& path) {
-        if (!pageFileExists(path)) {
+        if (!session.pageExists(path)) {
             session.recordMissingFile(path);
             return true;
         }

@@ -20,6 +20,13 @@ public:
 
 } // namespace
 
+bool PageFiles::exists(const std::filesystem::path& path) {
+    if (path.empty()) return false;
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
 PageFiles& diskPageFiles() {
     static DiskPageFiles files;
     return files;

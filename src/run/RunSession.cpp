@@ -9,10 +9,7 @@ constexpr const char* kLineBreak = "\r\n";
 } // namespace
 
 bool pageFileExists(const std::string& path) {
-    if (path.empty()) return false;
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+    return diskPageFiles().exists(path);
 }
 
 std::string fileNameOf(const std::string& path) {
@@ -21,7 +18,12 @@ std::string fileNameOf(const std::string& path) {
 
 RunSession::RunSession(RunKind kind, RunHost& host, const StringTable& strings, PageFiles& files,
                        PageWriting writing)
-    : m_kind(kind), m_host(host), m_strings(strings), m_writing(writing), m_buffer(*this, files) {
+    : m_kind(kind), m_host(host), m_strings(strings), m_writing(writing), m_files(files),
+      m_buffer(*this, files) {
+}
+
+bool RunSession::pageExists(const std::string& path) {
+    return m_files.exists(path);
 }
 
 bool RunSession::cancelPolled() {

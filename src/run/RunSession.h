@@ -43,6 +43,9 @@ public:
     // too, so the run stops at its next poll instead of going on to the last file.
     bool cancelPolled();
 
+    // True when a page stands at `path` where the session reads pages.
+    [[nodiscard]] bool pageExists(const std::string& path);
+
     // A listed file that does not exist: its red row and a failed file.
     void recordMissingFile(const std::string& path);
 
@@ -93,6 +96,7 @@ private:
     RunHost& m_host;
     const StringTable& m_strings;
     PageWriting m_writing;
+    PageFiles& m_files;
     RunStatistics m_statistics;
     DocumentBuffer m_buffer;
     // The page's text as its file holds it (as loaded or last written), so that a page whose

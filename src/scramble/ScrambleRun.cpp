@@ -82,7 +82,7 @@ RunOutcome RunScramble(const std::vector<std::string>& paths, const ScrambleRunO
     RunSession session(RunKind::Scramble, host, strings,
                        options.files ? *options.files : diskPageFiles(), options.writing);
     const auto step = [&](std::size_t f, std::size_t n, const std::string& path) {
-        if (!pageFileExists(path))
+        if (!session.pageExists(path))
             session.recordMissingFile(path);
         else if (session.beginPage(f, n, path) && !scramblePage(session, options, random))
             return false;
