@@ -61,6 +61,7 @@ protected:
     [[nodiscard]] SummaryStyle summaryStyle() const override {
         return {.verb = "Checked", .kind = RunKind::Scramble, .dryRun = true};
     }
+    [[nodiscard]] bool writesPages() const override { return false; }
 
 private:
     ScrambleOptions m_options;

@@ -4,7 +4,11 @@
 #include "cli/PageCollector.h"
 #include "page/BatchedPageFiles.h"
 
+#include <algorithm>
+#include <istream>
+#include <iterator>
 #include <map>
+#include <optional>
 
 namespace veilpost::cli {
 
@@ -13,7 +17,8 @@ CLI::App* RunCommand::addRunSubcommand(CLI::App& app, const std::string& name,
     m_app = app.add_subcommand(name, description);
     m_app->footer("Example: " + example);
     m_app->add_option("PATH", m_paths,
-                      "Page files (htm, html, mht, mhtml), or folders to search for them");
+                      "Page files (htm, html, mht, mhtml), folders to search for them, or - for "
+                      "one page on standard input");
     m_app->add_option("--list", m_listFile, "Take the pages from a file-list document (.vpl)");
     static const std::map<std::string, ReportFormat> kFormats = {{"tsv", ReportFormat::Tsv},
                                                                  {"json", ReportFormat::Json}};
@@ -40,7 +45,59 @@ int RunCommand::pages(CommandIo& io, std::vector<std::string>& result) const {
     return kExitSuccess;
 }
 
+namespace {
+
+constexpr const char* kStandardInput = "-";
+
+// The one page of a filter run: read from standard input, its result kept for standard output.
+class StandardInputPage : public PageFiles {
+public:
+    explicit StandardInputPage(std::string bytes) : m_input(std::move(bytes)) {}
+
+    bool exists(const std::filesystem::path& path) override { return path == kStandardInput; }
+    std::error_code read(const std::filesystem::path&, std::string& bytes) override {
+        bytes = m_input;
+        return {};
+    }
+    std::error_code write(const std::filesystem::path&, std::string_view bytes) override {
+        m_output = bytes;
+        return {};
+    }
+    // The page as the run left it: what it wrote, or the input when it wrote nothing.
+    [[nodiscard]] const std::string& result() const { return m_output ? *m_output : m_input; }
+
+private:
+    std::string m_input;
+    std::optional<std::string> m_output;
+};
+
+} // namespace
+
+int RunCommand::runFilter(CommandIo& io) {
+    if (m_paths.size() != 1 || !m_listFile.empty()) {
+        io.err << "veilpost-cli: " << m_app->get_name()
+               << ": - (one page on standard input) goes alone, without other PATHs or --list\n";
+        return kExitUsage;
+    }
+    StandardInputPage page(std::string(std::istreambuf_iterator<char>(io.in), {}));
+    CliRunHost host(io.err, false);
+    const StringTable strings(Language::English);
+    InterruptGuard interrupt;
+    const RunOutcome outcome = runEngine({kStandardInput}, page, host, strings);
+    if (!writesPages()) return reportOutcome(io, host, outcome);
+    CommandIo reportIo{io.in, io.err, io.err, false};
+    const int code = reportOutcome(reportIo, host, outcome);
+    // A cancelled run gives no page: half a pipeline's output is worse than none.
+    if (outcome.kind == RunOutcome::Kind::Completed) {
+        io.out << page.result();
+        io.out.flush();
+    }
+    return code;
+}
+
 int RunCommand::run(CommandIo& io) {
+    if (std::find(m_paths.begin(), m_paths.end(), kStandardInput) != m_paths.end())
+        return runFilter(io);
     std::vector<std::string> paths;
     if (const int code = pages(io, paths); code != kExitSuccess) return code;
     BatchedPageFiles files;

@@ -31,6 +31,9 @@ protected:
     // code. By default the report or summary as `summaryStyle()` describes it.
     virtual int reportOutcome(CommandIo& io, const CliRunHost& host, const RunOutcome& outcome);
     [[nodiscard]] virtual SummaryStyle summaryStyle() const = 0;
+    // Whether the command writes pages: with PATH "-" the result then goes to standard output
+    // and the report to standard error.
+    [[nodiscard]] virtual bool writesPages() const { return true; }
 
     // The exit code: cancelled, then addresses found (when `addressesFound` is more than 0),
     // then failed files, then success.
@@ -44,6 +47,9 @@ protected:
     bool m_quiet = false;
 
 private:
+    // One page from standard input, through the same run as a file.
+    int runFilter(CommandIo& io);
+
     // The pages to work on. Anything but kExitSuccess is the exit code of an error already
     // reported: a missing PATH, or a file list that cannot be read.
     int pages(CommandIo& io, std::vector<std::string>& result) const;

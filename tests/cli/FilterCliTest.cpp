@@ -1,0 +1,95 @@
+// veilpost-cli scramble - / descramble -: one page through standard input and output, byte
+// for byte what the same run writes to a file.
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace veilpost {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ProcessResult;
+using testing_support::readFile;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+ProcessResult cli(const std::vector<std::string>& args, const std::string& input = {}) {
+    static const TempDir home;
+    return testing_support::runProgram(
+        VEILPOST_CLI_PROGRAM, args, input,
+        {"HOME=" + home.path().string(), "XDG_CONFIG_HOME=" + (home / "config").string()});
+}
+
+// The page after `args` run on a file of its own.
+std::string fileRun(const std::vector<std::string>& args, const std::string& page) {
+    TempDir dir;
+    writeFile(dir / "page.html", page);
+    std::vector<std::string> all = args;
+    all.push_back("-q");
+    all.push_back((dir / "page.html").string());
+    const ProcessResult r = cli(all);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return readFile(dir / "page.html");
+}
+
+TEST(FilterCli, ScramblesAndDescramblesLikeTheFileRunByteForByte) {
+    const fs::path examples(VEILPOST_EXAMPLES);
+    const std::string pages[] = {
+        readFile(examples / "kontakt.htm"),      // Windows-1252, CRLF
+        readFile(examples / "index.html"),       // UTF-8
+        readFile(examples / "team/people.html"), // upper-case MAILTO:, single quotes
+        "\xEF\xBB\xBF<p>Mail <a href=\"mailto:a@b.de\">a@b.de</a></p>", // byte-order mark
+        "",
+    };
+    for (const std::string& page : pages) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"scramble", "--seed", "11", "--targets", "both"},
+              std::vector<std::string>{"scramble", "--seed", "3", "--method", "hexadecimal"},
+              std::vector<std::string>{"descramble"}}) {
+            std::vector<std::string> filter = args;
+            filter.push_back("-");
+            const ProcessResult r = cli(filter, page);
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_EQ(r.out, fileRun(args, page)) << args[0] << " " << page.substr(0, 40);
+        }
+    }
+}
+
+TEST(FilterCli, ScrambleThenDescrambleThroughAPipeGivesThePageBack) {
+    const std::string page = readFile(fs::path(VEILPOST_EXAMPLES) / "kontakt.htm");
+    const ProcessResult scrambled = cli({"scramble", "-q", "-"}, page);
+    ASSERT_EQ(scrambled.exitCode, 0);
+    EXPECT_EQ(scrambled.out.find("bestellung@"), std::string::npos);
+    const ProcessResult back = cli({"descramble", "-q", "-"}, scrambled.out);
+    EXPECT_EQ(back.out, page);
+}
+
+TEST(FilterCli, ReportsGoToStandardErrorAndADryRunPassesThePageThrough) {
+    const std::string page = "<a href=\"mailto:a@b.de\">x</a>";
+    ProcessResult r = cli({"scramble", "--dry-run", "--report", "tsv", "-"}, page);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, page);
+    EXPECT_EQ(r.err.rfind("-\tmailto:a@b.de\t&#", 0), 0u) << r.err;
+    r = cli({"scramble", "-"}, page);
+    EXPECT_NE(r.err.find("Scrambled 1 page, 1 written\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("mailto:"), std::string::npos);
+    // check writes no page: its findings stay on standard output.
+    r = cli({"check", "-"}, page);
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(r.out.rfind("-: mailto:a@b.de (link)\n", 0), 0u) << r.out;
+}
+
+TEST(FilterCli, StandardInputGoesAlone) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"scramble", "-", "other.html"},
+          std::vector<std::string>{"descramble", "--list", "x.vpl", "-"}}) {
+        const ProcessResult r = cli(args, "<p></p>");
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("goes alone"), std::string::npos) << r.err;
+    }
+}
+
+} // namespace
+} // namespace veilpost
