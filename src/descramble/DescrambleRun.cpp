@@ -1,8 +1,10 @@
 #include "descramble/DescrambleRun.h"
 
+#include "descramble/BrowserLinkDescramble.h"
 #include "descramble/Descrambler.h"
 #include "descramble/FragmentFinder.h"
 #include "html/AnchorScanner.h"
+#include "html/BrowserLinks.h"
 
 #include <algorithm>
 
@@ -49,12 +51,21 @@ bool descrambleFragments(RunSession& session) {
 }
 
 // One existing page. Returns false when the run must stop.
-bool descramblePage(RunSession& session) {
+bool descramblePage(RunSession& session, bool allLinks) {
     std::string& text = session.buffer().text();
     const CharsetReach reach = session.buffer().encoding().reach;
-    const std::vector<std::string> targets = FindAnchorTags(text);
+    // As in the scramble run: with allLinks the tags are read as a browser reads them.
+    const std::vector<std::string> targets =
+        allLinks ? FindAnchorTagsOutsideTags(text) : FindAnchorTags(text);
     const std::size_t n = targets.size();
     std::vector<ReplacementRecord> records;
+    if (allLinks) {
+        const bool changed =
+            DescrambleBrowserLinks(text, session.currentFileName(), session.currentPath(), reach,
+                                   records, session.statistics());
+        session.flushRecords(records);
+        if (changed) session.pageChanged();
+    }
     if (n > 0)
         session.host().progress({.itemValue = 0, .itemMaximum = std::max<std::size_t>(n, 2) - 1});
     for (std::size_t i = 0; i < n; ++i) {
@@ -89,7 +100,7 @@ RunOutcome RunDescramble(const std::vector<std::string>& paths, const Descramble
         // A page that cannot be read leaves the buffer empty: nothing is found in it, but the
         // run still polls for cancel there.
         session.beginPage(k, n, path);
-        return descramblePage(session);
+        return descramblePage(session, options.allLinks);
     };
     return session.run(paths, step);
 }

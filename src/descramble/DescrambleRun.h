@@ -12,6 +12,8 @@ namespace veilpost {
 struct DescrambleRunOptions {
     PageWriting writing{};
     PageFiles* files = nullptr; // where pages are read and written; the disk when null
+    // Find links as a browser does (DescrambleBrowserLinks) besides the anchor scan's own.
+    bool allLinks = false;
 };
 
 // Turns the listed pages back into plain text: asks first, then for every page descrambles

@@ -10,9 +10,16 @@ std::string_view strLeft(std::string_view sString, std::string_view vDelimiter) 
 }
 
 std::vector<std::string> FindAnchorTags(std::string_view text) {
+    std::vector<std::string> targets;
+    for (AnchorTarget& anchor : FindAnchorTargets(text))
+        targets.push_back(std::move(anchor.target));
+    return targets;
+}
+
+std::vector<AnchorTarget> FindAnchorTargets(std::string_view text) {
     static const CaseInsensitivePattern kAnchorStart("<a ");
     static const CaseInsensitivePattern kHref("href=");
-    std::vector<std::string> targets;
+    std::vector<AnchorTarget> targets;
     PatternScanner anchors(kAnchorStart, text);
     std::size_t from = 0;
     while (auto anchor = anchors.next(from)) {
@@ -38,7 +45,7 @@ std::vector<std::string> FindAnchorTags(std::string_view text) {
         else
             value = strLeft(value, " ");
         if (!value.empty() && value.back() == '"') value.remove_suffix(1);
-        targets.emplace_back(value);
+        targets.push_back({std::string(value), start});
         from = close;
     }
     return targets;

@@ -19,4 +19,13 @@ namespace veilpost {
 // An empty text, or one without "<a ", gives an empty list.
 [[nodiscard]] std::vector<std::string> FindAnchorTags(std::string_view pageText);
 
+// One element of FindAnchorTags with the offset of its tag's "<a ".
+struct AnchorTarget {
+    std::string target;
+    std::size_t tagBegin = 0;
+};
+
+// FindAnchorTags with where each tag begins.
+[[nodiscard]] std::vector<AnchorTarget> FindAnchorTargets(std::string_view pageText);
+
 } // namespace veilpost

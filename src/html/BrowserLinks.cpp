@@ -1,5 +1,9 @@
 #include "html/BrowserLinks.h"
 
+#include "html/AnchorScanner.h"
+
+#include <algorithm>
+
 namespace veilpost {
 
 namespace {
@@ -54,6 +58,17 @@ std::string_view trimmedLinkValue(std::string_view value) {
 
 std::vector<BrowserLink> FindBrowserLinks(std::string_view page) {
     return FindBrowserLinks(TokenizeHtml(page), page);
+}
+
+std::vector<std::string> FindAnchorTagsOutsideTags(std::string_view page) {
+    std::vector<std::size_t> tagStarts;
+    for (const HtmlTag& tag : TokenizeHtml(page).tags)
+        if (!tag.endTag && tag.name == "a") tagStarts.push_back(tag.begin);
+    std::vector<std::string> targets;
+    for (AnchorTarget& anchor : FindAnchorTargets(page))
+        if (!std::binary_search(tagStarts.begin(), tagStarts.end(), anchor.tagBegin))
+            targets.push_back(std::move(anchor.target));
+    return targets;
 }
 
 bool fitsQuoting(std::string_view value, char quote) {

@@ -40,6 +40,11 @@ struct BrowserLink {
                                                         std::string_view page);
 [[nodiscard]] std::vector<BrowserLink> FindBrowserLinks(std::string_view page);
 
+// The anchor targets (as FindAnchorTags cuts them) of the "<a " that a browser does not read
+// as a tag of its own: in comments, scripts and style sheets, inside attribute values. Where
+// FindBrowserLinks takes the page's tags, these are what the anchor scan adds.
+[[nodiscard]] std::vector<std::string> FindAnchorTagsOutsideTags(std::string_view page);
+
 // Gives the new value for one link, or nothing to leave it as it is. The new value must fit
 // the link's quoting: no quote of its kind, and for an unquoted value no blank, quote, "<",
 // "=", ">" or "`".

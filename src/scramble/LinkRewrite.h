@@ -26,6 +26,8 @@ struct LinkRewriteOptions {
     bool includeText = true;
     // Treat "https://" targets like "http://" ones.
     bool httpsLikeHttp = false;
+    // Find links as a browser does (ScrambleBrowserLinks) besides the anchor scan's own.
+    bool allLinks = false;
 };
 
 // True when the target begins with "mailto:" / "http://" (any letter case).

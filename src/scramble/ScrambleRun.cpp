@@ -1,6 +1,8 @@
 #include "scramble/ScrambleRun.h"
 
 #include "html/AnchorScanner.h"
+#include "html/BrowserLinks.h"
+#include "scramble/BrowserLinkScramble.h"
 #include "scramble/TextAddressPass.h"
 
 #include <algorithm>
@@ -47,10 +49,20 @@ bool scramblePage(RunSession& session, const ScrambleRunOptions& options,
     std::optional<ScrambleRandom> pageRandom;
     if (options.pageSeed) pageRandom.emplace(*options.pageSeed ^ fingerprint(text));
     ScrambleRandom& random = pageRandom ? *pageRandom : runRandom;
-    const std::vector<std::string> targets = FindAnchorTags(text);
+    // With allLinks the page's tags are read as a browser reads them; the anchor scan keeps
+    // only the anchors that are no tags (in comments, scripts, attribute values).
+    const std::vector<std::string> targets =
+        options.links.allLinks ? FindAnchorTagsOutsideTags(text) : FindAnchorTags(text);
     const std::size_t n = targets.size();
     session.host().progress({.itemValue = 0, .itemMaximum = std::max<std::size_t>(n, 2) - 1});
     std::vector<ReplacementRecord> records;
+    if (options.links.allLinks) {
+        const bool changed =
+            ScrambleBrowserLinks(text, session.currentFileName(), session.currentPath(),
+                                 options.links, random, records, session.statistics());
+        session.flushRecords(records);
+        if (changed) session.pageChanged();
+    }
     bool cancelledInPage = false;
     for (std::size_t i = 0; i < n; ++i) {
         if (session.cancelPolled()) {

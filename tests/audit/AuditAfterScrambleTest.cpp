@@ -1,6 +1,7 @@
 // The audit's reasons say what a scramble does with each address: after a scramble with the
-// default options nothing that it called "not scrambled yet" is left, and everything else is
-// still there for the reason it gave.
+// default options nothing that it called "not scrambled yet" is left, after one with allLinks
+// nothing that it sent to --all-links either, and everything else is still there for the
+// reason it gave.
 #include "audit/PageAudit.h"
 #include "page/PageEncoding.h"
 #include "scramble/ScrambleRun.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 
 namespace veilpost {
 namespace {
@@ -16,12 +18,17 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::readFile;
 
-std::map<std::string, int> reasonCounts(const fs::path& page, bool dropNotScrambled) {
+// The reasons of a page's findings, counted; with `expectedAfter` (whether the scramble has
+// allLinks) without the findings that such a scramble takes away.
+std::map<std::string, int> reasonCounts(const fs::path& page,
+                                        std::optional<bool> expectedAfter = std::nullopt) {
     std::map<std::string, int> counts;
     for (const AuditFinding& f : AuditPage(decodePage(readFile(page)).text)) {
         const bool notScrambled =
             f.reason == AuditReason::LinkNotScrambled || f.reason == AuditReason::TextNotScrambled;
-        if (!(dropNotScrambled && notScrambled)) ++counts[auditReasonName(f.reason)];
+        if (expectedAfter && (notScrambled || (*expectedAfter && reachedByAllLinks(f.reason))))
+            continue;
+        ++counts[auditReasonName(f.reason)];
     }
     return counts;
 }
@@ -41,31 +48,37 @@ std::vector<fs::path> copyPages(const fs::path& from, const fs::path& to) {
     return pages;
 }
 
-void expectReasonsKeptAfterScramble(const fs::path& source) {
+void expectReasonsKeptAfterScramble(const fs::path& source, bool allLinks) {
     testing_support::TempDir dir;
     const std::vector<fs::path> pages = copyPages(source, dir.path());
     ASSERT_FALSE(pages.empty());
     std::vector<std::map<std::string, int>> expected;
     std::vector<std::string> paths;
     for (const fs::path& page : pages) {
-        expected.push_back(reasonCounts(page, true));
+        expected.push_back(reasonCounts(page, allLinks));
         paths.push_back(page.string());
     }
     testing_support::ScriptedHost host;
     ScrambleRandom random(7);
     const StringTable strings(Language::English);
-    RunScramble(paths, {.writing = {.saveMode = SaveMode::OncePerPage}}, host, strings, random);
+    RunScramble(paths,
+                {.links = {.allLinks = allLinks}, .writing = {.saveMode = SaveMode::OncePerPage}},
+                host, strings, random);
     for (std::size_t i = 0; i < pages.size(); ++i)
-        EXPECT_EQ(reasonCounts(pages[i], false), expected[i]) << pages[i].filename();
+        EXPECT_EQ(reasonCounts(pages[i]), expected[i])
+            << pages[i].filename() << (allLinks ? " with allLinks" : "");
 }
 
 TEST(AuditAfterScramble, FixtureWithEveryReason) {
-    expectReasonsKeptAfterScramble(fs::path(VEILPOST_TEST_DATA) / "audit" / "every-reason.html");
+    const fs::path fixture = fs::path(VEILPOST_TEST_DATA) / "audit" / "every-reason.html";
+    expectReasonsKeptAfterScramble(fixture, false);
+    expectReasonsKeptAfterScramble(fixture, true);
 }
 
 TEST(AuditAfterScramble, CorpusPages) {
     if (!fs::is_directory(VEILPOST_CORPUS)) GTEST_SKIP() << "no corpus at " << VEILPOST_CORPUS;
-    expectReasonsKeptAfterScramble(VEILPOST_CORPUS);
+    expectReasonsKeptAfterScramble(VEILPOST_CORPUS, false);
+    expectReasonsKeptAfterScramble(VEILPOST_CORPUS, true);
 }
 
 } // namespace
