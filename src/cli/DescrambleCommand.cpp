@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 #include "cli/RunCommand.h"
+#include "cli/ScrambleOptions.h"
 #include "descramble/DescrambleRun.h"
 
 namespace veilpost::cli {
@@ -13,13 +14,16 @@ public:
             app, "descramble", "Turn numeric character references in pages back into text",
             "veilpost-cli descramble --dry-run --report tsv site/contact.html");
         sub->add_flag("-n,--dry-run", m_dryRun, "Find and report everything, write nothing");
+        addAllLinksFlag(*sub, m_allLinks);
     }
 
 protected:
     RunOutcome runEngine(const std::vector<std::string>& paths, PageFiles& files, RunHost& host,
                          const StringTable& strings) override {
         const DescrambleRunOptions options{
-            .writing = {.saveMode = SaveMode::OncePerPage, .testMode = m_dryRun}, .files = &files};
+            .writing = {.saveMode = SaveMode::OncePerPage, .testMode = m_dryRun},
+            .files = &files,
+            .allLinks = m_allLinks};
         return RunDescramble(paths, options, host, strings);
     }
 
@@ -29,6 +33,7 @@ protected:
 
 private:
     bool m_dryRun = false;
+    bool m_allLinks = false;
 };
 
 } // namespace

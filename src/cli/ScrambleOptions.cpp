@@ -13,6 +13,12 @@ void addMethodOption(CLI::App& app, ScrambleMethod& method) {
         ->transform(CLI::CheckedTransformer(kMethods, CLI::ignore_case));
 }
 
+void addAllLinksFlag(CLI::App& app, bool& allLinks) {
+    app.add_flag("--all-links", allLinks,
+                 "Every link a browser follows: <a>, <area> and <link> href, <form> action, in "
+                 "any spelling and quoting (not in comments, scripts, styles)");
+}
+
 void ScrambleOptions::addTargetOptions(CLI::App& app) {
     static const std::map<std::string, TagFilter> kTargets = {
         {"email", TagFilter::Email}, {"urls", TagFilter::Urls}, {"both", TagFilter::Both}};
@@ -22,6 +28,7 @@ void ScrambleOptions::addTargetOptions(CLI::App& app) {
     app.add_flag("--text,!--no-text", links.includeText,
                  "Also treat addresses written as plain text (on by default)");
     app.add_flag("--https", links.httpsLikeHttp, "Treat https:// targets like http:// ones");
+    addAllLinksFlag(app, links.allLinks);
 }
 
 void ScrambleOptions::addMethodOptions(CLI::App& app) {

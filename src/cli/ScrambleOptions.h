@@ -9,7 +9,7 @@
 namespace veilpost::cli {
 
 // The options that choose what a scramble treats: --targets, --text/--no-text, --https,
-// and for scrambling itself --method and --seed.
+// --all-links, and for scrambling itself --method and --seed.
 struct ScrambleOptions {
     LinkRewriteOptions links; // defaults: Mixed, e-mail targets, plain text included
     std::optional<std::uint64_t> seed;
@@ -17,6 +17,9 @@ struct ScrambleOptions {
     void addTargetOptions(CLI::App& app);
     void addMethodOptions(CLI::App& app);
 };
+
+// "--all-links": find links as a browser does, besides the anchor scan's own.
+void addAllLinksFlag(CLI::App& app, bool& allLinks);
 
 // "--method decimal|hexadecimal|mixed" on any subcommand.
 void addMethodOption(CLI::App& app, ScrambleMethod& method);

@@ -116,5 +116,19 @@ TEST(AuditCli, AScrambleLeavesOnlyWhatItCannotReach) {
         << r.out;
 }
 
+TEST(AuditCli, AScrambleWithAllLinksLeavesWhatNoScrambleReaches) {
+    TempDir dir;
+    fs::copy_file(kEveryReason, dir / "p.html");
+    const std::string original = readFile(dir / "p.html");
+    ASSERT_EQ(cli({"scramble", "-q", "--all-links", (dir / "p.html").string()}).exitCode, 0);
+    ProcessResult r = cli({"audit", (dir / "p.html").string()});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(r.out.find("--all-links"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("8 readable in 1 of 1 page:\n"), std::string::npos) << r.out;
+    r = cli({"descramble", "-q", "--all-links", (dir / "p.html").string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(dir / "p.html"), original);
+}
+
 } // namespace
 } // namespace veilpost
