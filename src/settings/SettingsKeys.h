@@ -29,6 +29,8 @@ inline constexpr SettingKey LoadOnStartupFile{"LoadOnStartupFile", ""};
 inline constexpr SettingKey SetFileAssoc{"SetFileAssoc", "0"};
 inline constexpr SettingKey FilePath{"FilePath", "", true};                 // add-files dialog
 inline constexpr SettingKey SavePathTextFile{"SavePathTextFile", "", true}; // file-list dialogs
+// "1": runs reach every link a browser follows (the options dialog's chkAllLinks).
+inline constexpr SettingKey AllLinks{"AllLinks", "0"};
 // The file-list cipher key; empty or invalid means the built-in key (see cipherKeyOrBuiltIn).
 inline constexpr SettingKey CipherKey{"CipherKey", ""};
 

@@ -364,7 +364,8 @@ void FrmMain::RunScramble() {
     const ScrambleRunOptions options{
         .links = {.filter = tagFilter(),
                   .method = scrambleMethodFromNumber(scrambleMethodNumber()),
-                  .includeText = includeText()},
+                  .includeText = includeText(),
+                  .allLinks = m_deps.settings.isOn(settings::AllLinks)},
         .writing = {.saveMode = SaveMode::AfterEveryChange, .testMode = testMode()}};
     ScrambleRandom random = ScrambleRandom::fromEntropy();
     GuiRunHost host(*this, /*auditPages=*/testMode());
@@ -374,7 +375,8 @@ void FrmMain::RunScramble() {
 void FrmMain::RunDescramble() {
     if (isRunInProgress()) return;
     const DescrambleRunOptions options{
-        .writing = {.saveMode = SaveMode::AfterEveryChange, .testMode = testMode()}};
+        .writing = {.saveMode = SaveMode::AfterEveryChange, .testMode = testMode()},
+        .allLinks = m_deps.settings.isOn(settings::AllLinks)};
     GuiRunHost host(*this);
     veilpost::RunDescramble(toStdStrings(filePaths()), options, host, m_strings);
 }

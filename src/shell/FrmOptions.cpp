@@ -20,7 +20,8 @@ FrmOptions::FrmOptions(SettingsStore& settings, Prompter& prompter, const String
                           Qt::MSWindowsFixedSizeDialogHint),
       m_settings(settings), m_prompter(prompter), m_strings(strings),
       m_loadOnStartup(named(new QCheckBox, "chkLoadOnStartup")),
-      m_file(named(new QLineEdit, "txtFile")) {
+      m_file(named(new QLineEdit, "txtFile")),
+      m_allLinks(named(new QCheckBox(qtText(strings.text(str::AllLinksOption))), "chkAllLinks")) {
     setObjectName(QStringLiteral("frmOptions"));
     setModal(true);
     setWindowTitle(qtText(strings.text(str::Options)));
@@ -45,6 +46,11 @@ FrmOptions::FrmOptions(SettingsStore& settings, Prompter& prompter, const String
     frameLayout->addWidget(m_loadOnStartup);
     frameLayout->addLayout(fileRow);
 
+    auto* scrambleFrame =
+        named(new QGroupBox(qtText(strings.text(str::ScrambleOptions))), "fraScrambleOptions");
+    auto* scrambleLayout = new QVBoxLayout(scrambleFrame);
+    scrambleLayout->addWidget(m_allLinks);
+
     // Enter cancels while no other button has the focus.
     auto* ok = named(new QPushButton(QStringLiteral("&OK")), "cmdOK");
     auto* cancel = named(new QPushButton(QStringLiteral("Cancel")), "cmdCancel");
@@ -60,10 +66,12 @@ FrmOptions::FrmOptions(SettingsStore& settings, Prompter& prompter, const String
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(12);
     layout->addWidget(frame);
+    layout->addWidget(scrambleFrame);
     layout->addLayout(buttons);
 
     m_loadOnStartup->setChecked(settings.isOn(settings::LoadOnStartup));
     m_file->setText(settings.value(settings::LoadOnStartupFile));
+    m_allLinks->setChecked(settings.isOn(settings::AllLinks));
 
     connect(openFile, &QPushButton::clicked, this, &FrmOptions::chooseFile);
     connect(ok, &QPushButton::clicked, this, [this] {
@@ -89,6 +97,8 @@ void FrmOptions::store() {
     m_settings.setValue(settings::LoadOnStartup,
                         m_loadOnStartup->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     m_settings.setValue(settings::LoadOnStartupFile, m_file->text());
+    m_settings.setValue(settings::AllLinks,
+                        m_allLinks->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     m_settings.sync();
 }
 

@@ -18,6 +18,8 @@ class SettingsStore;
 // ("...") chooses the file. cmdOK stores both, "1" only for a ticked box with a path and
 // otherwise "0" and an empty path. cmdCancel is the default button, so Enter cancels unless
 // another button has the focus; Escape cancels too. Cancelling stores nothing.
+// Below, the frame "Scramble options" holds chkAllLinks ("AllLinks"): runs reach every link a
+// browser follows; cmdOK stores it as "1" or "0".
 class FrmOptions : public QDialog {
 public:
     FrmOptions(SettingsStore& settings, Prompter& prompter, const StringTable& strings,
@@ -34,6 +36,7 @@ private:
     const StringTable& m_strings;
     QCheckBox* m_loadOnStartup;
     QLineEdit* m_file;
+    QCheckBox* m_allLinks;
 };
 
 } // namespace veilpost
