@@ -106,11 +106,12 @@ void GuiRunHost::pageFinished(const std::string&, const std::string& fileName,
     if (!m_auditPages) return;
     const StringTable& strings = m_window.strings();
     const QString still = QStringLiteral(" (") + qt(strings.text(str::StillReadable)) + ')';
+    // The line only: a scramble changes no line breaks, but the columns of the page as the
+    // scramble would leave it are not those of the page on disk.
     for (const AuditFinding& finding : AuditPage(pageText))
         m_window.ui().lvwReplacements->appendRow(
-            {qt(fileName) + ':' + QString::number(finding.line) + ':' +
-                 QString::number(finding.column) + still,
-             qt(finding.text), qt(auditReasonText(finding, strings, AuditAdvice::Window))},
+            {qt(fileName) + ':' + QString::number(finding.line) + still, qt(finding.text),
+             qt(auditReasonText(finding, strings, AuditAdvice::Window))},
             stillReadableColour());
 }
 

@@ -12,7 +12,8 @@ class FrmMain;
 // replacement list for every finding, the error boxes, the Escape poll with the event pump
 // before it, and at the end the column fit, the list caption and the closing message.
 // With `auditPages` (a scramble in test mode), every finished page is also audited as the
-// scramble would leave it: a row for each address a harvester could still read.
+// scramble would leave it: a row for each address a harvester could still read, with the
+// page's name and line.
 class GuiRunHost : public RunHost {
 public:
     explicit GuiRunHost(FrmMain& window, bool auditPages = false);

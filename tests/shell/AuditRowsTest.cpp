@@ -37,12 +37,12 @@ TEST_F(AuditRows, TestModeListsWhatWouldStayReadable) {
     runScramble(Language::English, true);
     ASSERT_EQ(rows().topLevelItemCount(), 4);
     EXPECT_EQ(cell(0, 1), "mailto:shop@example.org"); // the scramble's own rows come first
-    EXPECT_EQ(cell(2, 0), "page.html:2:13 (Still readable)");
+    EXPECT_EQ(cell(2, 0), "page.html:2 (Still readable)");
     EXPECT_EQ(cell(2, 1), "mailto:");
     EXPECT_EQ(cell(2, 2), "single-quoted link: tick \"Every link a browser follows\" in the "
                           "options");
     EXPECT_EQ(colour(2), QColor(200, 90, 0));
-    EXPECT_EQ(cell(3, 0), "page.html:3:18 (Still readable)");
+    EXPECT_EQ(cell(3, 0), "page.html:3 (Still readable)");
     EXPECT_EQ(cell(3, 1), "script@example.org");
     EXPECT_EQ(cell(3, 2), "inside a script: left as it is, browsers read scripts literally");
     EXPECT_EQ(window().ui().fraReplacements->title(), "Tags found in last search [4]");
@@ -52,7 +52,7 @@ TEST_F(AuditRows, TestModeListsWhatWouldStayReadable) {
 TEST_F(AuditRows, InGerman) {
     runScramble(Language::German, true);
     ASSERT_EQ(rows().topLevelItemCount(), 4);
-    EXPECT_EQ(cell(2, 0), "page.html:2:13 (Weiterhin lesbar)");
+    EXPECT_EQ(cell(2, 0), "page.html:2 (Weiterhin lesbar)");
     EXPECT_EQ(cell(2, 2), "Link in einfachen Anf\xC3\xBChrungszeichen: in den Optionen \"Jeder "
                           "Link, dem ein Browser folgt\" ankreuzen");
 }
