@@ -59,7 +59,8 @@ public:
         bytes = m_input;
         return {};
     }
-    std::error_code write(const std::filesystem::path&, std::string_view bytes) override {
+    std::error_code write(const std::filesystem::path&, std::string_view bytes,
+                          PageWriteNotes&) override {
         m_output = bytes;
         return {};
     }

@@ -230,7 +230,7 @@ void XMLConfiguration::raiseFromCurrentException(int number, std::string_view me
     } catch (const XMLConfigurationError& error) {
         pending = PendingError{error.number(), error.description()};
     } catch (const std::system_error& error) {
-        pending = PendingError{error.code().value(), error.code().message()};
+        pending = PendingError{systemErrorNumber(error.code()), error.code().message()};
     } catch (const std::bad_alloc&) {
         pending = PendingError{ENOMEM, std::generic_category().message(ENOMEM)};
     } catch (const std::length_error&) {
@@ -249,14 +249,15 @@ void XMLConfiguration::WriteFileText(const fs::path& path, std::string_view text
     // character.
     // The old file stays until the new one is complete; never overwritten in place, where a
     // failure half-way would lose the list stored before.
-    const std::error_code error =
-        writeFileAtomically(path, EncryptText(encodeWindows1252(text)), InPlaceFallback::Never);
+    const std::error_code error = writeFileAtomically(path, EncryptText(encodeWindows1252(text)),
+                                                      {.role = FileRole::FileList});
     if (error) throw std::system_error(error);
 }
 
 std::string XMLConfiguration::ReadFileText(const fs::path& path) const {
     std::string bytes;
-    if (const std::error_code error = readWholeFile(path, bytes)) throw std::system_error(error);
+    if (const std::error_code error = readWholeFile(path, bytes, nullptr, FileRole::FileList))
+        throw std::system_error(error);
     return decodeWindows1252(DecryptText(bytes));
 }
 

@@ -1,8 +1,7 @@
 #include "page/AtomicWrite.h"
 
-#include "page/PosixFile.h"
-
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -10,16 +9,12 @@
 
 namespace veilpost {
 
+namespace fs = std::filesystem;
+
 namespace {
 
-std::error_code writeInPlace(const std::filesystem::path& path, std::string_view bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return lastError();
-    std::error_code error = writeAll(fd, bytes);
-    if (!error && ::fsync(fd) != 0 && errno != EINVAL) error = lastError();
-    if (::close(fd) != 0 && !error) error = lastError();
-    return error;
-}
+constexpr std::string_view kTemporaryPrefix = ".veilpost-";
+constexpr std::size_t kRandomPartLength = 6; // mkstemp's XXXXXX
 
 // What a plain open() would give a new file: 0666 less the umask.
 mode_t newFileMode() {
@@ -28,64 +23,194 @@ mode_t newFileMode() {
     return 0666 & ~mask;
 }
 
+bool isAlphanumeric(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool isRandomPart(std::string_view text) {
+    if (text.size() != kRandomPartLength) return false;
+    for (char c : text)
+        if (!isAlphanumeric(c)) return false;
+    return true;
+}
+
+// The process id in ".veilpost-<pid>-XXXXXX", or 0 when the name has another form.
+pid_t ownerOfTemporary(std::string_view name) {
+    if (name.substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix) return 0;
+    name.remove_prefix(kTemporaryPrefix.size());
+    if (name.size() < kRandomPartLength + 2 || name[name.size() - kRandomPartLength - 1] != '-' ||
+        !isRandomPart(name.substr(name.size() - kRandomPartLength)))
+        return 0;
+    const std::string_view digits = name.substr(0, name.size() - kRandomPartLength - 1);
+    if (digits.size() > 9) return 0;
+    pid_t pid = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    return pid;
+}
+
+// ".<name>.veilpost-XXXXXX", as earlier versions named their temporary files.
+bool isOlderTemporaryName(std::string_view name) {
+    constexpr std::string_view kMarker = ".veilpost-";
+    if (name.size() < 1 + 1 + kMarker.size() + kRandomPartLength || name[0] != '.') return false;
+    const std::size_t marker = name.size() - kRandomPartLength - kMarker.size();
+    return marker > 1 && name.substr(marker, kMarker.size()) == kMarker &&
+           isRandomPart(name.substr(name.size() - kRandomPartLength));
+}
+
 } // namespace
 
-std::error_code stageReplacement(const std::filesystem::path& requested, std::string_view bytes,
-                                 InPlaceFallback fallback, bool flush, StagedFile& staged) {
-    const bool inPlaceAllowed = fallback == InPlaceFallback::Allowed;
-    staged = {};
+StagedReplacement::~StagedReplacement() {
+    discard();
+}
+
+StagedReplacement::StagedReplacement(StagedReplacement&& other) noexcept {
+    *this = std::move(other);
+}
+
+StagedReplacement& StagedReplacement::operator=(StagedReplacement&& other) noexcept {
+    if (this != &other) {
+        discard();
+        m_target = std::move(other.m_target);
+        m_temporary = std::move(other.m_temporary);
+        m_fd = other.m_fd;
+        m_role = other.m_role;
+        m_expected = other.m_expected;
+        m_breaksHardLink = other.m_breaksHardLink;
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+void StagedReplacement::discard() {
+    if (m_fd < 0) return;
+    ::unlink(m_temporary.c_str());
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+std::error_code stageReplacement(const fs::path& requested, std::string_view bytes,
+                                 const ReplaceOptions& options, StagedReplacement& staged) {
+    staged = StagedReplacement();
+    const FileRole role = options.role;
+    fs::path target = requested;
     std::error_code error;
-    std::filesystem::path target = requested;
-    if (std::filesystem::is_symlink(requested, error)) {
-        target = std::filesystem::canonical(requested, error);
+    if (fs::is_symlink(requested, error)) {
+        target = fs::canonical(requested, error);
         if (error) return error;
     }
-    staged.target = target;
+    error.clear(); // a missing file is no symbolic link, nor an error here
     struct stat info {};
     const bool exists = ::stat(target.c_str(), &info) == 0;
-    if (exists && !S_ISREG(info.st_mode)) return std::make_error_code(std::errc::is_a_directory);
-    if (exists && info.st_nlink > 1 && inPlaceAllowed) {
-        staged.writtenInPlace = true;
-        return writeInPlace(target, bytes);
+    if (!exists && errno != ENOENT) return lastError();
+    if (exists) {
+        if (S_ISDIR(info.st_mode)) return std::make_error_code(std::errc::is_a_directory);
+        if (!S_ISREG(info.st_mode)) return makeFileError(FileFault::NotRegularFile, EINVAL, role);
+        if (options.expected && !options.expected->sameState(FileIdentity::of(info)))
+            return makeFileError(FileFault::ChangedSinceRead, ESTALE, role);
+        if (role == FileRole::Page && isReadOnlyForThisProcess(target, info))
+            return makeFileError(FileFault::ReadOnly, EACCES, role);
     }
 
-    std::string hiddenName = ".";
-    hiddenName.append(target.filename().string()).append(".veilpost-XXXXXX");
-    std::string tempName = (target.parent_path() / hiddenName).string();
-    const int fd = ::mkstemp(tempName.data());
-    if (fd < 0) {
-        // No temporary file possible here (say, a folder the user may not write to): the file
-        // itself may still be writable.
-        if (!inPlaceAllowed) return lastError();
-        staged.writtenInPlace = true;
-        return writeInPlace(target, bytes);
-    }
-    error = writeAll(fd, bytes);
-    if (!error && ::fchmod(fd, exists ? (info.st_mode & 07777) : newFileMode()) != 0)
+    // A short name, whatever the target's: it always fits where the target's name fits.
+    std::string name(kTemporaryPrefix);
+    name.append(std::to_string(::getpid())).append("-").append(kRandomPartLength, 'X');
+    fs::path folder = target.parent_path();
+    std::string temporary = (folder / name).string();
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return makeFileError(FileFault::TemporaryFailed, errno, role);
+    staged.m_target = target;
+    staged.m_temporary = temporary;
+    staged.m_fd = fd;
+    staged.m_role = role;
+    // Fresh and ours; the lock tells a cleanup in another process that it is in use.
+    tryLockFile(fd);
+
+    if (exists) {
+        error = copyOwnershipAndAttributes(target, info, fd, role);
+    } else if (::fchmod(fd, newFileMode()) != 0) {
         error = lastError();
-    if (!error && flush && ::fsync(fd) != 0 && errno != EINVAL) error = lastError();
-    if (::close(fd) != 0 && !error) error = lastError();
-    if (error)
-        ::unlink(tempName.c_str());
-    else
-        staged.temporary = tempName;
-    return error;
+    }
+    if (!error) error = writeAll(fd, bytes);
+    if (!error && options.flush && ::fsync(fd) != 0 && errno != EINVAL) error = lastError();
+    if (error) {
+        staged.discard();
+        // The failures that the page's own attributes explain keep their fault; everything
+        // else means the new content could not be put beside the page.
+        if (fileFaultOf(error)) return error;
+        return makeFileError(FileFault::TemporaryFailed, systemErrorNumber(error), role);
+    }
+    if (exists) {
+        staged.m_expected = options.expected ? *options.expected : FileIdentity::of(info);
+        staged.m_breaksHardLink = info.st_nlink > 1;
+    }
+    return {};
 }
 
-std::error_code commitStaged(const StagedFile& staged) {
-    if (staged.writtenInPlace || staged.temporary.empty()) return {};
-    if (::rename(staged.temporary.c_str(), staged.target.c_str()) == 0) return {};
-    const std::error_code error = lastError();
-    ::unlink(staged.temporary.c_str());
-    return error;
+std::error_code commitStaged(StagedReplacement& staged, FileIdentity* replaced) {
+    if (!staged.pending()) return {};
+    const FileRole role = staged.m_role;
+    struct stat info {};
+    const bool exists = ::stat(staged.m_target.c_str(), &info) == 0;
+    const bool unchanged = staged.m_expected
+                               ? exists && staged.m_expected->sameState(FileIdentity::of(info))
+                               : !exists && errno == ENOENT;
+    if (!unchanged) {
+        staged.discard();
+        return makeFileError(FileFault::ChangedSinceRead, ESTALE, role);
+    }
+    if (::rename(staged.m_temporary.c_str(), staged.m_target.c_str()) != 0) {
+        const int cause = errno;
+        staged.discard();
+        return makeFileError(FileFault::TemporaryFailed, cause, role);
+    }
+    if (replaced && ::fstat(staged.m_fd, &info) == 0) *replaced = FileIdentity::of(info);
+    ::close(staged.m_fd);
+    staged.m_fd = -1;
+    return {};
 }
 
-std::error_code writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                                    InPlaceFallback fallback) {
-    StagedFile staged;
-    if (const std::error_code error = stageReplacement(path, bytes, fallback, true, staged))
-        return error;
+std::error_code writeFileAtomically(const fs::path& path, std::string_view bytes,
+                                    const ReplaceOptions& options) {
+    StagedReplacement staged;
+    if (const std::error_code error = stageReplacement(path, bytes, options, staged)) return error;
     return commitStaged(staged);
+}
+
+bool isTemporaryFileName(std::string_view name) {
+    return ownerOfTemporary(name) != 0 || isOlderTemporaryName(name);
+}
+
+std::size_t removeLeftoverTemporaries(const fs::path& folder, LeftoverAction action) {
+    std::size_t removed = 0;
+    std::error_code error;
+    const auto now = fs::file_time_type::clock::now();
+    for (auto it = fs::directory_iterator(folder, error); !error && it != fs::directory_iterator();
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        const pid_t owner = ownerOfTemporary(name);
+        if (owner != 0) {
+            if (owner == ::getpid() || processExists(owner)) continue;
+        } else if (isOlderTemporaryName(name)) {
+            std::error_code ignored;
+            const auto modified = fs::last_write_time(it->path(), ignored);
+            if (ignored || now - modified < std::chrono::hours(1)) continue;
+        } else {
+            continue;
+        }
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat info {};
+        // Held locked: a process in another PID namespace, or one whose id was reused, still
+        // owns it.
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && tryLockFile(fd) &&
+            (action == LeftoverAction::Count || ::unlink(it->path().c_str()) == 0))
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
 }
 
 } // namespace veilpost

@@ -1,38 +1,106 @@
 #pragma once
 
+#include "page/FileError.h"
+#include "page/PosixFile.h"
+
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
 namespace veilpost {
 
-// Whether a file that cannot be replaced through a temporary file may be overwritten in place.
-enum class InPlaceFallback { Allowed, Never };
-
-// Replaces the content of the file at `path` with `bytes` so that a crash or a full disk never
-// leaves it cut short: the bytes go to a temporary file in the same folder (with the old
-// file's permissions), are flushed to disk and renamed over the file. A symbolic link is
-// followed and its target replaced. With InPlaceFallback::Allowed, a file with several hard
-// links, or one in a folder where no temporary file can be made, is written in place instead.
-// Returns the error, if any; on error the old content is kept wherever the temporary file
-// could be used.
-[[nodiscard]] std::error_code
-writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                    InPlaceFallback fallback = InPlaceFallback::Allowed);
-
-// A replacement written to a temporary file beside its target and not yet renamed over it.
-struct StagedFile {
-    std::filesystem::path temporary; // empty when nothing is left to rename
-    std::filesystem::path target;    // the file to replace (a symbolic link resolved)
-    bool writtenInPlace = false;     // the target was overwritten directly instead
+// How a file is replaced.
+struct ReplaceOptions {
+    FileRole role = FileRole::Page; // names the file in error messages
+    // Flush the new content to disk before it replaces the file. Off only for callers that
+    // sync a whole batch at once before committing it.
+    bool flush = true;
+    // Replace the file only while it is still this one (as it was read); otherwise fail with
+    // FileFault::ChangedSinceRead. Without it, the state the file has when the replacement is
+    // staged is the one checked before the rename.
+    std::optional<FileIdentity> expected{};
 };
 
-// The first half of writeFileAtomically: the temporary file, flushed to disk when `flush` is
-// true. On error nothing is left behind.
+// A replacement written to a temporary file beside its target and not yet renamed over it. It
+// owns the temporary file (open and locked, so that no cleanup takes it for a leftover): one
+// dropped before it was committed is removed.
+class StagedReplacement {
+public:
+    StagedReplacement() = default;
+    ~StagedReplacement();
+    StagedReplacement(StagedReplacement&& other) noexcept;
+    StagedReplacement& operator=(StagedReplacement&& other) noexcept;
+    StagedReplacement(const StagedReplacement&) = delete;
+    StagedReplacement& operator=(const StagedReplacement&) = delete;
+
+    // True while a temporary file waits to be renamed.
+    [[nodiscard]] bool pending() const { return m_fd >= 0; }
+    // The file it replaces (a symbolic link resolved).
+    [[nodiscard]] const std::filesystem::path& target() const { return m_target; }
+    [[nodiscard]] const std::filesystem::path& temporary() const { return m_temporary; }
+    // The target had other hard links; they keep the old content once this is committed.
+    [[nodiscard]] bool breaksHardLink() const { return m_breaksHardLink; }
+
+    // Removes the temporary file, leaving the target as it is.
+    void discard();
+
+private:
+    friend std::error_code stageReplacement(const std::filesystem::path&, std::string_view,
+                                            const ReplaceOptions&, StagedReplacement&);
+    friend std::error_code commitStaged(StagedReplacement&, FileIdentity*);
+
+    std::filesystem::path m_target;
+    std::filesystem::path m_temporary;
+    int m_fd = -1;
+    FileRole m_role = FileRole::Page;
+    std::optional<FileIdentity> m_expected; // empty: the target did not exist
+    bool m_breaksHardLink = false;
+};
+
+// The first half of a replacement: the new content in a temporary file in the target's folder,
+// with the target's owner, group, extended attributes and permissions (a new file gets 0666
+// less the umask). Nothing is left behind on error, and the target is never touched. Errors:
+//   FileFault::ReadOnly         the target's permissions forbid writing it (pages only: a file
+//                               list is replaced all the same, as the program always did)
+//   FileFault::ChangedSinceRead the target is no longer options.expected
+//   FileFault::TemporaryFailed  no temporary file could be made or filled (a folder that is not
+//                               writable, a full disk, no inodes left, a file-size limit)
+//   FileFault::OwnerNotKept, FileFault::AttributesNotKept, FileFault::NotRegularFile,
+//   is_a_directory, and the system's errors for a path that cannot be resolved.
+// The temporary's name is short whatever the target's: ".veilpost-<process id>-XXXXXX".
 [[nodiscard]] std::error_code stageReplacement(const std::filesystem::path& path,
-                                               std::string_view bytes, InPlaceFallback fallback,
-                                               bool flush, StagedFile& staged);
-// The second half: renames the temporary file over the target (removing it on failure).
-[[nodiscard]] std::error_code commitStaged(const StagedFile& staged);
+                                               std::string_view bytes,
+                                               const ReplaceOptions& options,
+                                               StagedReplacement& staged);
+
+// The second half: checks that the target is still in the state it was staged against, then
+// renames the temporary over it. On error the temporary is removed and the target left as it
+// is. `replaced`, when given, receives the identity of the new file.
+[[nodiscard]] std::error_code commitStaged(StagedReplacement& staged,
+                                           FileIdentity* replaced = nullptr);
+
+// Replaces the content of the file at `path` with `bytes` so that nothing can cut it short: a
+// temporary file in the same folder, flushed to disk, renamed over it. A symbolic link is
+// followed and its target replaced; a hard-linked file gets a file of its own. Never writes in
+// place: where no temporary file can be made, the file keeps its old content and the result
+// says why.
+[[nodiscard]] std::error_code writeFileAtomically(const std::filesystem::path& path,
+                                                  std::string_view bytes,
+                                                  const ReplaceOptions& options = {});
+
+// Whether a file name is one of the temporary files above (or of the older form
+// ".<name>.veilpost-XXXXXX").
+[[nodiscard]] bool isTemporaryFileName(std::string_view name);
+
+enum class LeftoverAction { Remove, Count };
+
+// Removes the temporary files in `folder` (not below it) that a killed process left behind:
+// those whose process no longer exists and that nobody holds locked, and those of the older
+// form that are more than an hour old. Returns how many it removed (with LeftoverAction::Count,
+// how many it would remove).
+std::size_t removeLeftoverTemporaries(const std::filesystem::path& folder,
+                                      LeftoverAction action = LeftoverAction::Remove);
 
 } // namespace veilpost

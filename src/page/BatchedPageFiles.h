@@ -1,9 +1,10 @@
 #pragma once
 
 #include "page/AtomicWrite.h"
-#include "page/DocumentBuffer.h"
+#include "page/DiskPageFiles.h"
 
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -15,31 +16,38 @@ namespace veilpost {
 // journal commit each (milliseconds); this writes each page to a temporary file beside it,
 // then flushes a whole batch with one sync of its file system and only then renames the
 // temporary files over the pages. Every page is still replaced atomically and only after its
-// new bytes are on disk, so a crash leaves each page either old or new, never cut short.
-class BatchedPageFiles : public PageFiles {
+// new bytes are on disk, so a crash leaves each page either old or new, never cut short. Right
+// before its rename each page is checked to be still the file that was read; one that someone
+// changed meanwhile keeps that change and is reported among the late errors.
+class BatchedPageFiles : public DiskPageFiles {
 public:
     explicit BatchedPageFiles(std::size_t batchSize = 256) : m_batchSize(batchSize) {}
     ~BatchedPageFiles() override;
     BatchedPageFiles(const BatchedPageFiles&) = delete;
     BatchedPageFiles& operator=(const BatchedPageFiles&) = delete;
 
-    std::error_code read(const std::filesystem::path& path, std::string& bytes) override;
-    std::error_code write(const std::filesystem::path& path, std::string_view bytes) override;
+    // Stages the page; it replaces the file when its batch is flushed. `notes` tell what the
+    // replacement will do then.
+    std::error_code write(const std::filesystem::path& path, std::string_view bytes,
+                          PageWriteNotes& notes) override;
 
     // Syncs and renames everything written so far.
     void flush();
+    // Removes every temporary file not yet renamed, leaving the pages as they are.
+    void discardPending();
 
     // Pages whose rename failed after write() had accepted them, with the reason.
-    [[nodiscard]] const std::vector<std::pair<std::string, std::error_code>>& lateErrors() const {
-        return m_lateErrors;
-    }
+    [[nodiscard]] std::vector<std::pair<std::string, std::error_code>> lateErrors() const;
 
 private:
     struct Pending {
         std::string path;
-        StagedFile staged;
+        StagedReplacement staged;
     };
+    void flushLocked();
+
     std::size_t m_batchSize;
+    mutable std::mutex m_mutex;
     std::vector<Pending> m_pending;
     std::vector<std::pair<std::string, std::error_code>> m_lateErrors;
 };

@@ -1,24 +1,10 @@
 #include "page/DocumentBuffer.h"
 
-#include "page/AtomicWrite.h"
-#include "page/PosixFile.h"
+#include "page/DiskPageFiles.h"
+#include "page/FileError.h"
 #include "strings/StringTable.h"
 
 namespace veilpost {
-
-namespace {
-
-class DiskPageFiles : public PageFiles {
-public:
-    std::error_code read(const std::filesystem::path& path, std::string& bytes) override {
-        return readWholeFile(path, bytes);
-    }
-    std::error_code write(const std::filesystem::path& path, std::string_view bytes) override {
-        return writeFileAtomically(path, bytes);
-    }
-};
-
-} // namespace
 
 bool PageFiles::exists(const std::filesystem::path& path) {
     if (path.empty()) return false;
@@ -57,15 +43,18 @@ bool DocumentBuffer::SaveDocument(const std::filesystem::path& path) {
         reportUnreadable(path, problem);
         return false;
     }
-    if (const std::error_code error = m_files.write(path, bytes)) {
+    PageWriteNotes notes;
+    if (const std::error_code error = m_files.write(path, bytes, notes)) {
         report(path, error);
         return false;
     }
+    if (notes.hardLinkBroken) m_reporter.documentNote({path, std::string(kHardLinkBrokenNote)});
     return true;
 }
 
 void DocumentBuffer::report(const std::filesystem::path& path, const std::error_code& error) {
-    m_reporter.documentError({str::AnErrorOccured, error.value(), error.message(), path});
+    m_reporter.documentError(
+        {str::AnErrorOccured, systemErrorNumber(error), error.message(), path});
 }
 
 void DocumentBuffer::reportUnreadable(const std::filesystem::path& path,

@@ -21,11 +21,25 @@ struct DocumentError {
     std::filesystem::path path;
 };
 
+// Something the user should hear about a page that was written all the same.
+struct DocumentNote {
+    std::filesystem::path path;
+    std::string text; // "hard link broken: the page's other names keep the old content"
+};
+
 // Where the document buffer reports failures; it never throws them at its caller.
 class DocumentReporter {
 public:
     virtual ~DocumentReporter() = default;
     virtual void documentError(const DocumentError& error) = 0;
+    virtual void documentNote(const DocumentNote& note) { (void)note; }
+};
+
+// What a page write did besides replacing the page.
+struct PageWriteNotes {
+    // The page had other hard links: it got a file of its own, the other names keep the old
+    // content.
+    bool hardLinkBroken = false;
 };
 
 // Where pages are read from and written to: the disk, or a stand-in in tests.
@@ -36,11 +50,17 @@ public:
     // count). By default the file system decides.
     [[nodiscard]] virtual bool exists(const std::filesystem::path& path);
     virtual std::error_code read(const std::filesystem::path& path, std::string& bytes) = 0;
-    virtual std::error_code write(const std::filesystem::path& path, std::string_view bytes) = 0;
+    virtual std::error_code write(const std::filesystem::path& path, std::string_view bytes,
+                                  PageWriteNotes& notes) = 0;
 };
 
-// The real file system; writes replace files atomically.
+// The real file system (DiskPageFiles): writes replace files atomically, and only while the
+// file is still the one that was read.
 [[nodiscard]] PageFiles& diskPageFiles();
+
+// The note for a page whose hard link a write broke.
+inline constexpr std::string_view kHardLinkBrokenNote =
+    "hard link broken: the page's other names keep the old content";
 
 // The one page a run works on: loaded from its file, changed in place, written back.
 class DocumentBuffer {
@@ -49,15 +69,18 @@ public:
         : m_reporter(reporter), m_files(files) {}
 
     // Empties the buffer and fills it with the page at `path`, decoded from the encoding
-    // browsers read it in. On failure (the file cannot be read, or its bytes cannot be read in
-    // that encoding without loss) the buffer stays empty (never the previous page), the
-    // failure is reported, and the result is false.
+    // browsers read it in. Only a regular file is read, and none beyond kMaxFileBytes. On
+    // failure (the file cannot be read, or its bytes cannot be read in that encoding without
+    // loss) the buffer stays empty (never the previous page), the failure is reported, and the
+    // result is false.
     bool LoadDocument(const std::filesystem::path& path);
 
     // Writes the buffer to `path` in the encoding it was loaded in, replacing the file
-    // atomically. Bytes that browsers would read in another encoding, or as another text, are
-    // not written. On failure the file keeps its old content, the buffer keeps its text, the
-    // failure is reported and the result is false.
+    // atomically (with the disk: only while it is still the file that was loaded, and never a
+    // read-only one). Bytes that browsers would read in another encoding, or as another text,
+    // are not written. On failure the file keeps its old content, the buffer keeps its text,
+    // the failure is reported and the result is false. A broken hard link is reported as a
+    // note.
     bool SaveDocument(const std::filesystem::path& path);
 
     [[nodiscard]] std::string& text() { return m_text; }

@@ -1,24 +1,73 @@
 #pragma once
 
+#include "page/FileError.h"
+
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <system_error>
 
-// The core's few direct calls to the operating system's file interface (POSIX, and syncfs
-// from Linux), so that porting the core means porting this file.
+struct stat;
+
+// The core's few direct calls to the operating system's file interface (POSIX, and syncfs,
+// extended attributes and file locks from Linux), so that porting the core means porting this
+// file.
 namespace veilpost {
 
 // errno as an error code.
 [[nodiscard]] std::error_code lastError();
 
+// Which file a path led to and in what state, to tell later whether it is still the same file
+// as it was: same device and inode, same size, same modification and change time (the change
+// time also moves with permissions, owner and links).
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    nlink_t links = 0; // not compared; how many names the file had
+
+    [[nodiscard]] static FileIdentity of(const struct stat& info);
+    [[nodiscard]] bool sameState(const FileIdentity& other) const;
+};
+
 // Writes all of `bytes` to the open file `fd`, going on after interrupted or short writes.
 [[nodiscard]] std::error_code writeAll(int fd, std::string_view bytes);
 
-// Reads a whole file into `bytes` (empty on failure). A folder gives is_a_directory.
-[[nodiscard]] std::error_code readWholeFile(const std::filesystem::path& path, std::string& bytes);
+// Reads a whole regular file into `bytes` (empty on failure) and, when `identity` is given, the
+// file's identity as it was read. Never opens anything but a regular file for reading (a named
+// pipe would block, a device could be endless): those give FileFault::NotRegularFile, a folder
+// is_a_directory, a file beyond kMaxFileBytes FileFault::TooLarge, no memory for it
+// not_enough_memory.
+[[nodiscard]] std::error_code readWholeFile(const std::filesystem::path& path, std::string& bytes,
+                                            FileIdentity* identity = nullptr,
+                                            FileRole role = FileRole::Page);
 
 // Flushes all dirty data of the file system that holds `folder` to disk in one commit.
 [[nodiscard]] std::error_code syncFileSystemOf(const std::filesystem::path& folder);
+
+// Gives the open file `fd` the owner, group and extended attributes (ACLs, security labels,
+// user attributes) of the file at `source`, then its permission bits `mode`: what cp
+// --preserve=all keeps, but the times. Extended attributes that the new file got by itself (an
+// inherited default ACL) and the source lacks are removed. Fails with FileFault::OwnerNotKept
+// or FileFault::AttributesNotKept when the process may not set them.
+[[nodiscard]] std::error_code copyOwnershipAndAttributes(const std::filesystem::path& source,
+                                                         const struct stat& sourceInfo, int fd,
+                                                         FileRole role);
+
+// True when this process may not write the file by its permissions. For root, who may write
+// anything, a file that grants write permission to nobody at all counts as read-only.
+[[nodiscard]] bool isReadOnlyForThisProcess(const std::filesystem::path& path,
+                                            const struct stat& info);
+
+// Takes an exclusive lock on the open file `fd` without waiting; false when another process
+// holds one. The lock lasts while the file stays open.
+bool tryLockFile(int fd);
+
+// True while a process with this id exists (also one of another user).
+[[nodiscard]] bool processExists(pid_t pid);
 
 } // namespace veilpost

@@ -74,6 +74,11 @@ public:
         (void)path, (void)fileName, (void)pageText;
     }
     virtual void reportError(const RunError& error) = 0;
+    // Something to know about a page that was written all the same (a hard link broken).
+    virtual void pageNote(const std::string& path, const std::string& text) {
+        (void)path;
+        (void)text;
+    }
     // Lets the program handle pending input; called right before every cancel poll.
     virtual void pumpEvents() {}
     // Whether the user asked to cancel since the last poll (Escape, Ctrl-C). Must not block.

@@ -165,4 +165,8 @@ void RunSession::documentError(const DocumentError& error) {
     m_host.reportError(makeError(error.number, error.description, error.path));
 }
 
+void RunSession::documentNote(const DocumentNote& note) {
+    m_host.pageNote(note.path.string(), note.text);
+}
+
 } // namespace veilpost

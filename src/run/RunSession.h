@@ -86,6 +86,7 @@ public:
 
 private:
     void documentError(const DocumentError& error) override;
+    void documentNote(const DocumentNote& note) override;
     void save();
     [[nodiscard]] RunOutcome completedOutcome() const;
     [[nodiscard]] RunOutcome cancelledOutcome() const;

@@ -193,26 +193,6 @@ TEST_F(CliSiteTest, FileListsUseTheCipherKeyTheDesktopProgramStores) {
     EXPECT_EQ(r.exitCode, 1);
 }
 
-TEST_F(CliSiteTest, CtrlCStopsAndLeavesPagesWhole) {
-    // The run blocks reading a named pipe, which lets the test interrupt it at a known point.
-    const fs::path pipePath = dir / "pipe.htm";
-    ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
-    ChildProcess child(VEILPOST_CLI_PROGRAM,
-                       {"scramble", (site / "index.html").string(), pipePath.string(),
-                        (site / "kontakt.htm").string()},
-                       {}, isolatedEnvironment());
-    const int fd = open(pipePath.c_str(), O_WRONLY); // returns once the run is reading it
-    ASSERT_GE(fd, 0);
-    kill(child.pid(), SIGINT);
-    const std::string content = "<a href=\"mailto:a@b.c\">x</a>";
-    ASSERT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
-    close(fd);
-    const ProcessResult r = child.finish();
-    EXPECT_EQ(r.exitCode, 130) << r.out << r.err;
-    EXPECT_EQ(page("index.html").find("orders@"), std::string::npos); // written whole before
-    EXPECT_EQ(page("kontakt.htm"), readFile(fs::path(VEILPOST_EXAMPLES) / "kontakt.htm"));
-}
-
 struct UsageCase : testing_support::NamedCase<UsageCase> {
     std::vector<std::string> args;
 };

@@ -212,8 +212,9 @@ TEST_F(XMLConfigurationTest, CreatingAFileInAMissingFolderNestsTheSaveError) {
     const XMLConfigurationError error = errorFrom([&] { store.LoadConfigurationFile(file, true); });
     EXPECT_EQ(error.number(), 3010);
     EXPECT_EQ(error.source(), "XMLReadConfiguration");
-    EXPECT_EQ(error.description(),
-              kOpenMessage + "\r\n3040\r\n" + kSaveMessage + "\r\n" + systemMessage(ENOENT));
+    EXPECT_EQ(error.description(), kOpenMessage + "\r\n3040\r\n" + kSaveMessage + "\r\n" +
+                                       systemMessage(ENOENT) +
+                                       ": the file list was left unchanged");
     EXPECT_STREQ(error.what(), error.description().c_str());
     EXPECT_FALSE(fs::exists(m_dir / "missing"));
 }
@@ -255,7 +256,8 @@ TEST_F(XMLConfigurationTest, AFailedSaveKeepsTheOldFile) {
         }
     }
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->description(), kSaveMessage + "\r\n" + systemMessage(EFBIG));
+    EXPECT_EQ(error->description(),
+              kSaveMessage + "\r\n" + systemMessage(EFBIG) + ": the file list was left unchanged");
     EXPECT_EQ(readFile(m_file), before);
     EXPECT_EQ(folderContents(m_dir.path()), std::vector<fs::path>{"settings.xml"});
 }

@@ -12,14 +12,20 @@ using testing_support::readFile;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
+std::error_code write(BatchedPageFiles& files, const std::filesystem::path& path,
+                      std::string_view bytes) {
+    PageWriteNotes notes;
+    return files.write(path, bytes, notes);
+}
+
 TEST(BatchedPageFiles, PagesChangeOnlyWhenTheBatchIsFlushed) {
     TempDir dir;
     writeFile(dir / "a.htm", "old a");
     writeFile(dir / "b.htm", "old b");
     ::chmod((dir / "b.htm").c_str(), 0604);
     BatchedPageFiles files(10);
-    ASSERT_FALSE(files.write(dir / "a.htm", "new a"));
-    ASSERT_FALSE(files.write(dir / "b.htm", "new b"));
+    ASSERT_FALSE(write(files, dir / "a.htm", "new a"));
+    ASSERT_FALSE(write(files, dir / "b.htm", "new b"));
     EXPECT_EQ(readFile(dir / "a.htm"), "old a");
     files.flush();
     EXPECT_EQ(readFile(dir / "a.htm"), "new a");
@@ -36,9 +42,9 @@ TEST(BatchedPageFiles, FullBatchFlushesByItself) {
     BatchedPageFiles files(2);
     writeFile(dir / "a.htm", "old");
     writeFile(dir / "b.htm", "old");
-    ASSERT_FALSE(files.write(dir / "a.htm", "new"));
+    ASSERT_FALSE(write(files, dir / "a.htm", "new"));
     EXPECT_EQ(readFile(dir / "a.htm"), "old");
-    ASSERT_FALSE(files.write(dir / "b.htm", "new"));
+    ASSERT_FALSE(write(files, dir / "b.htm", "new"));
     EXPECT_EQ(readFile(dir / "a.htm"), "new");
 }
 
@@ -47,7 +53,7 @@ TEST(BatchedPageFiles, ReportsPagesThatCannotBePutInPlace) {
     std::filesystem::create_directory(dir / "sub");
     writeFile(dir / "sub" / "a.htm", "old");
     BatchedPageFiles files;
-    ASSERT_FALSE(files.write(dir / "sub" / "a.htm", "new"));
+    ASSERT_FALSE(write(files, dir / "sub" / "a.htm", "new"));
     // The temporary file disappears before the batch is put in place.
     for (const auto& entry : std::filesystem::directory_iterator(dir / "sub"))
         if (entry.path().filename().string()[0] == '.') std::filesystem::remove(entry.path());
@@ -57,12 +63,36 @@ TEST(BatchedPageFiles, ReportsPagesThatCannotBePutInPlace) {
     EXPECT_EQ(readFile(dir / "sub" / "a.htm"), "old");
 }
 
+// The page is read when the run reaches it but replaced only when its batch is put in place; an
+// edit made in between wins, and the page counts as failed.
+TEST(BatchedPageFiles, PageChangedBeforeTheBatchIsPutInPlaceKeepsTheChange) {
+    TempDir dir;
+    writeFile(dir / "a.htm", "old a");
+    writeFile(dir / "b.htm", "old b");
+    BatchedPageFiles files(10);
+    std::string bytes;
+    ASSERT_FALSE(files.read(dir / "a.htm", bytes));
+    ASSERT_FALSE(files.read(dir / "b.htm", bytes));
+    ASSERT_FALSE(write(files, dir / "a.htm", "new a"));
+    ASSERT_FALSE(write(files, dir / "b.htm", "new b"));
+    writeFile(dir / "a.htm", "edited a, by hand");
+    files.flush();
+    EXPECT_EQ(readFile(dir / "a.htm"), "edited a, by hand");
+    EXPECT_EQ(readFile(dir / "b.htm"), "new b");
+    ASSERT_EQ(files.lateErrors().size(), 1u);
+    EXPECT_EQ(files.lateErrors()[0].first, (dir / "a.htm").string());
+    EXPECT_EQ(files.lateErrors()[0].second.message(),
+              "the page was changed by someone else after it was read: the page was left "
+              "unchanged");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+}
+
 TEST(BatchedPageFiles, WriteErrorsAreImmediate) {
     TempDir dir;
     std::filesystem::create_directory(dir / "folder.htm");
     BatchedPageFiles files;
-    EXPECT_TRUE(files.write(dir / "folder.htm", "x"));
-    EXPECT_TRUE(files.write(dir / "missing" / "a.htm", "x"));
+    EXPECT_TRUE(write(files, dir / "folder.htm", "x"));
+    EXPECT_TRUE(write(files, dir / "missing" / "a.htm", "x"));
 }
 
 } // namespace

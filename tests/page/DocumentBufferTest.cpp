@@ -1,14 +1,23 @@
 #include "page/DocumentBuffer.h"
 
+#include "support/ChildWork.h"
+#include "support/NamedCase.h"
 #include "support/TempDir.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace veilpost {
 namespace {
 
+namespace fs = std::filesystem;
+using testing_support::ChildLimits;
 using testing_support::readFile;
+using testing_support::runInChild;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
@@ -59,6 +68,134 @@ TEST(DocumentBuffer, FailedSaveReportsAndKeepsText) {
     EXPECT_FALSE(buffer.SaveDocument(dir / "no-such-folder" / "p.htm"));
     EXPECT_EQ(reporter.errors.size(), 2u);
     EXPECT_EQ(buffer.text(), "<p>text</p>");
+}
+
+// Anything but a regular file fails at once with its own message: a named pipe would block the
+// run forever, a device such as /dev/zero would be read until memory runs out. The load runs in
+// a child process with a time limit (and, outside sanitizer builds, a bounded address space), so
+// a reader that blocks or reads without end fails the test instead of hanging it.
+struct SpecialFileCase : testing_support::NamedCase<SpecialFileCase> {
+    std::function<fs::path(const TempDir&)> make;
+    std::string message;
+};
+
+class DocumentBufferSpecialFile : public testing::TestWithParam<SpecialFileCase> {};
+
+TEST_P(DocumentBufferSpecialFile, FailsAtOnce) {
+    TempDir dir;
+    const fs::path path = GetParam().make(dir);
+    ChildLimits limits{.timeoutSeconds = 10};
+#if !defined(__SANITIZE_ADDRESS__)
+    limits.addressSpace = 4ull << 30;
+#endif
+    const auto result = runInChild(
+        [&] {
+            RecordingReporter reporter;
+            DocumentBuffer buffer(reporter);
+            const bool loaded = buffer.LoadDocument(path);
+            return std::string(loaded ? "loaded" : "failed") + ": " +
+                   (reporter.errors.empty() ? "" : reporter.errors[0].description);
+        },
+        limits);
+    ASSERT_TRUE(result.finished) << "the load blocked, crashed or ran out of memory";
+    EXPECT_EQ(result.output, "failed: " + GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DocumentBufferSpecialFile,
+    testing::Values(SpecialFileCase{"NamedPipe",
+                                    [](const TempDir& dir) {
+                                        ::mkfifo((dir / "x.html").c_str(), 0600);
+                                        return dir / "x.html";
+                                    },
+                                    "the page is not a regular file"},
+                    SpecialFileCase{"LinkToDevZero",
+                                    [](const TempDir& dir) {
+                                        fs::create_symlink("/dev/zero", dir / "zero.html");
+                                        return dir / "zero.html";
+                                    },
+                                    "the page is not a regular file"},
+                    SpecialFileCase{"Folder",
+                                    [](const TempDir& dir) {
+                                        fs::create_directory(dir / "folder.html");
+                                        return dir / "folder.html";
+                                    },
+                                    "Is a directory"},
+                    SpecialFileCase{"TooLarge",
+                                    [](const TempDir& dir) {
+                                        // Sparse: takes no room on the disk.
+                                        const fs::path page = dir / "big.html";
+                                        writeFile(page, "<p>");
+                                        fs::resize_file(page, (256u << 20) + 1);
+                                        return page;
+                                    },
+                                    "the page is larger than 256 MiB"}),
+    testing_support::caseName);
+
+// A page that someone else changes between the load and the save keeps their change.
+struct ForeignChangeCase : testing_support::NamedCase<ForeignChangeCase> {
+    std::function<void(const fs::path&)> change;
+};
+
+class DocumentBufferForeignChange : public testing::TestWithParam<ForeignChangeCase> {};
+
+TEST_P(DocumentBufferForeignChange, IsNotOverwritten) {
+    TempDir dir;
+    const fs::path page = dir / "p.htm";
+    writeFile(page, "<p>old text</p>");
+    RecordingReporter reporter;
+    DocumentBuffer buffer(reporter);
+    ASSERT_TRUE(buffer.LoadDocument(page));
+    GetParam().change(page);
+    const std::string theirs = readFile(page);
+    buffer.text() = "<p>new text</p>";
+    EXPECT_FALSE(buffer.SaveDocument(page));
+    EXPECT_EQ(readFile(page), theirs);
+    ASSERT_EQ(reporter.errors.size(), 1u);
+    EXPECT_EQ(reporter.errors[0].description,
+              "the page was changed by someone else after it was read: the page was left "
+              "unchanged");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1);
+}
+
+void setModified(const fs::path& path, long seconds) {
+    const timespec times[2] = {{0, UTIME_OMIT}, {seconds, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, DocumentBufferForeignChange,
+                         testing::Values(ForeignChangeCase{"EditedInPlaceSameSize",
+                                                           [](const fs::path& page) {
+                                                               writeFile(page, "<p>OLD TEXT</p>");
+                                                               setModified(page, 1000000000);
+                                                           }},
+                                         ForeignChangeCase{
+                                             "Grew",
+                                             [](const fs::path& page) {
+                                                 writeFile(page, "<p>old text, and more</p>");
+                                             }},
+                                         ForeignChangeCase{"ReplacedByAnotherFile",
+                                                           [](const fs::path& page) {
+                                                               const fs::path other =
+                                                                   page.parent_path() / "o";
+                                                               writeFile(other, "<p>old text</p>");
+                                                               setModified(other, 1000000000);
+                                                               fs::rename(other, page);
+                                                           }}),
+                         testing_support::caseName);
+
+TEST(DocumentBuffer, SavesAgainAfterItsOwnSave) {
+    TempDir dir;
+    writeFile(dir / "p.htm", "<p>one</p>");
+    RecordingReporter reporter;
+    DocumentBuffer buffer(reporter);
+    ASSERT_TRUE(buffer.LoadDocument(dir / "p.htm"));
+    buffer.text() = "<p>two</p>";
+    ASSERT_TRUE(buffer.SaveDocument(dir / "p.htm"));
+    buffer.text() = "<p>three, longer</p>";
+    ASSERT_TRUE(buffer.SaveDocument(dir / "p.htm"));
+    EXPECT_EQ(readFile(dir / "p.htm"), "<p>three, longer</p>");
+    EXPECT_TRUE(reporter.errors.empty());
 }
 
 } // namespace

@@ -67,7 +67,8 @@ public:
         bytes = it->second;
         return {};
     }
-    std::error_code write(const std::filesystem::path& path, std::string_view bytes) override {
+    std::error_code write(const std::filesystem::path& path, std::string_view bytes,
+                          PageWriteNotes&) override {
         writes.push_back(path.string());
         if (unwritable.count(path.string()))
             return std::make_error_code(std::errc::read_only_file_system);
