@@ -1,5 +1,6 @@
 #include "filelist/XMLConfiguration.h"
 
+#include "codec/Utf8.h"
 #include "codec/Windows1252.h"
 #include "page/AtomicWrite.h"
 #include "page/PosixFile.h"
@@ -36,6 +37,65 @@ bool hasName(const pugi::xml_node& node, std::string_view name) {
 
 void appendText(pugi::xml_node& parent, const char* text) {
     if (!parent.append_child(pugi::node_pcdata).set_value(text)) throw std::bad_alloc();
+}
+
+// The serialised document in Windows-1252, one byte per character. A character Windows-1252
+// lacks becomes a character reference, as does every byte that is not part of well-formed UTF-8
+// (a file name in another encoding): byte b becomes "&#N;" with N = 0xDC00 + b, a lone low
+// surrogate, which no well-formed text holds. Such bytes occur only inside attribute values,
+// where the reference is read back (see restoreStrayBytes).
+std::string encodeDocumentText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            out.push_back(text[i++]);
+            continue;
+        }
+        const DecodedChar ch = decodeUtf8At(text, i);
+        if (ch.length == 1) {
+            out += "&#" + std::to_string(0xDC00 + byte) + ";";
+        } else if (const auto single = unicodeToWindows1252(ch.codePoint)) {
+            out.push_back(static_cast<char>(*single));
+        } else {
+            out += "&#" + std::to_string(static_cast<std::uint32_t>(ch.codePoint)) + ";";
+        }
+        i += ch.length;
+    }
+    return out;
+}
+
+// The parser writes the references of encodeDocumentText as the three-byte forms of U+DC80 to
+// U+DCFF (ED B2 80 to ED B3 BF); each stands for the byte 0x80 to 0xFF it was made from.
+std::string restoreStrayBytes(std::string_view value) {
+    std::string out;
+    out.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(value[i]);
+        if (lead == 0xED && i + 2 < value.size()) {
+            const auto second = static_cast<unsigned char>(value[i + 1]);
+            const auto third = static_cast<unsigned char>(value[i + 2]);
+            if ((second == 0xB2 || second == 0xB3) && (third & 0xC0) == 0x80) {
+                out.push_back(static_cast<char>(0x80 | ((second & 1) << 6) | (third & 0x3F)));
+                i += 2;
+                continue;
+            }
+        }
+        out.push_back(value[i]);
+    }
+    return out;
+}
+
+void restoreStrayBytesIn(pugi::xml_node node) {
+    for (pugi::xml_attribute attribute : node.attributes()) {
+        const std::string_view value = attribute.value();
+        if (value.find('\xED') == std::string_view::npos) continue;
+        const std::string restored = restoreStrayBytes(value);
+        if (!attribute.set_value(restored.data(), restored.size())) throw std::bad_alloc();
+    }
+    for (pugi::xml_node child : node.children())
+        restoreStrayBytesIn(child);
 }
 
 struct StringWriter : pugi::xml_writer {
@@ -189,7 +249,10 @@ bool XMLConfiguration::OpenDocument(const fs::path& strFilename, bool blnCreate)
     m_parseResult =
         m_document->load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
     // pugixml keeps what it parsed before an error; a document that failed holds nothing.
-    if (!m_parseResult) m_document->reset();
+    if (!m_parseResult)
+        m_document->reset();
+    else
+        restoreStrayBytesIn(m_document->document_element());
     indexDocument();
     return created;
 }
@@ -244,12 +307,11 @@ void XMLConfiguration::raiseFromCurrentException(int number, std::string_view me
 }
 
 void XMLConfiguration::WriteFileText(const fs::path& path, std::string_view text) const {
-    // The serialised text can hold a character Windows-1252 lacks only inside an attribute
-    // value, where the reference that encodeWindows1252 writes for it is read back as the
-    // character.
+    // The serialised text can hold a character Windows-1252 lacks, or a stray byte, only inside
+    // an attribute value, where the reference written for it is read back as what it was.
     // The old file stays until the new one is complete; never overwritten in place, where a
     // failure half-way would lose the list stored before.
-    const std::error_code error = writeFileAtomically(path, EncryptText(encodeWindows1252(text)),
+    const std::error_code error = writeFileAtomically(path, EncryptText(encodeDocumentText(text)),
                                                       {.role = FileRole::FileList});
     if (error) throw std::system_error(error);
 }

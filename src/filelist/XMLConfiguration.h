@@ -31,7 +31,10 @@ namespace veilpost {
 // enciphered with the key cipher when Encryption is on.
 //
 // Names are compared exactly, never interpreted: any text, quotes included, is a valid name.
-// Values are UTF-8; XML cannot hold a NUL character, so names and values end at their first NUL.
+// Names and values are bytes, read as UTF-8: a byte that is not part of well-formed UTF-8 (a file
+// name in another encoding) is stored as a reference to the lone surrogate U+DC00 + byte and
+// read back as that byte, so every value comes back byte for byte. XML cannot hold a NUL
+// character, so names and values end at their first NUL.
 //
 // Every public operation that fails throws XMLConfigurationError (3010 load, 3020 read,
 // 3030 write, 3040 save) whose description is the operation's message, then, when another

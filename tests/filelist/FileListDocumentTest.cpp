@@ -101,6 +101,25 @@ TEST_F(FileListDocumentTest, EntriesComeBackInOrderWhateverTheirCharacters) {
     EXPECT_NE(plain.find("value=\"/srv/www/&#8594;/index.html\""), std::string::npos);
 }
 
+// File names are bytes: a name in another encoding than UTF-8 must come back byte for byte, or
+// a run over the list would look for (and could find) a different file.
+TEST_F(FileListDocumentTest, NamesThatAreNotUtf8ComeBackByteForByte) {
+    std::string everyByte = "/srv/";
+    for (int b = 1; b < 256; ++b)
+        if (b != '/') everyByte.push_back(static_cast<char>(b));
+    const Entries entries = {
+        "/srv/caf\xFF\xFE.html",      // Windows-1252 bytes that are no UTF-8
+        "/srv/\xC3\xA9t\xE9.htm",     // valid UTF-8 next to a stray byte
+        "/srv/\xED\xB3\xBF.htm",      // the UTF-8 form of a lone surrogate
+        "/srv/\xC0\x80 overlong.htm", // an overlong NUL
+        "/srv/line\nbreak\ttab\r.htm", everyByte,
+    };
+    SaveFileListDocument(m_list, entries, "now", kBuiltInCipherKey);
+    EXPECT_EQ(LoadFileListDocument(m_list, kBuiltInCipherKey), entries);
+    // Stored as references to the lone surrogates U+DC80 to U+DCFF, one per stray byte.
+    EXPECT_NE(plainText().find("value=\"/srv/caf&#56575;&#56574;.html\""), std::string::npos);
+}
+
 TEST_F(FileListDocumentTest, SavedPlainTextHasTheDocumentLayout) {
     SaveFileListDocument(m_list, {"/srv/a.htm", "C:\\Web\\b.html"}, "05.03.2024 09:07:41",
                          kBuiltInCipherKey);
