@@ -14,7 +14,8 @@ int runCli(int argc, const char* const* argv, CommandIo& io) {
     app.require_subcommand(1);
     app.footer("Example: veilpost-cli scramble --dry-run site/\n"
                "Exit codes: 0 success, 1 some files failed, 2 usage error, "
-               "3 check or audit found addresses, 130 cancelled.");
+               "3 check or audit found addresses, 130 cancelled by Ctrl-C, "
+               "143 cancelled by SIGTERM, 129 cancelled by SIGHUP.");
     auto commands = makeCommands();
     for (auto& command : commands)
         command->addTo(app);

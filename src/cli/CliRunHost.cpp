@@ -2,32 +2,47 @@
 
 #include <algorithm>
 #include <csignal>
+#include <iterator>
 #include <ostream>
+#include <signal.h>
 
 namespace veilpost::cli {
 
-std::atomic<bool>& interruptRequested() {
-    static std::atomic<bool> requested{false};
-    return requested;
+std::atomic<int>& interruptSignal() {
+    static std::atomic<int> signal{0};
+    return signal;
 }
 
 namespace {
 
-extern "C" void onInterrupt(int) {
-    interruptRequested().store(true);
+static_assert(std::atomic<int>::is_always_lock_free);
+
+extern "C" void onInterrupt(int signal) {
+    int none = 0;
+    interruptSignal().compare_exchange_strong(none, signal);
 }
 
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr std::size_t kBarWidth = 30;
 
 } // namespace
 
+static_assert(std::size(kStopSignals) == 3);
+
 InterruptGuard::InterruptGuard() {
-    interruptRequested().store(false);
-    std::signal(SIGINT, onInterrupt);
+    interruptSignal().store(0);
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    // Reads and writes under way go on; the run stops at its next poll.
+    action.sa_flags = SA_RESTART;
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
+        ::sigaction(kStopSignals[i], &action, &m_previous[i]);
 }
 
 InterruptGuard::~InterruptGuard() {
-    std::signal(SIGINT, SIG_DFL);
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
+        ::sigaction(kStopSignals[i], &m_previous[i], nullptr);
 }
 
 CliRunHost::CliRunHost(std::ostream& err, bool showProgress)
@@ -66,11 +81,23 @@ void CliRunHost::reportError(const RunError& error) {
 
 void CliRunHost::lateWriteFailure(const std::string& path, const std::string& error) {
     std::erase(m_written, path);
+    std::erase_if(m_notes, [&path](const PageNote& note) { return note.path == path; });
     fail(path, error);
 }
 
+void CliRunHost::pageNote(const std::string& path, const std::string& text) {
+    clearBar();
+    m_notes.push_back({path, text});
+    m_err << "veilpost-cli: " << path << ": " << text << "\n";
+}
+
+void CliRunHost::skip(const std::string& path, const std::string& reason) {
+    m_skipped.push_back({path, reason});
+    m_err << "veilpost-cli: " << path << ": skipped: " << reason << "\n";
+}
+
 bool CliRunHost::cancelRequested() {
-    return interruptRequested().load();
+    return interruptSignal().load() != 0;
 }
 
 void CliRunHost::runFinished(const RunOutcome& outcome) {

@@ -16,7 +16,7 @@ enum ExitCode : int {
     kExitFilesFailed = 1, // some files were missing, unreadable or unwritable
     kExitUsage = 2,
     kExitAddressesFound = 3, // check or audit found addresses
-    kExitCancelled = 130,
+    kExitCancelled = 130,    // Ctrl-C; SIGTERM and SIGHUP give 128 + their number (143, 129)
 };
 
 // The streams and facts a command works with, so that tests can supply their own.

@@ -14,6 +14,31 @@ const StringTable& english() {
     return table;
 }
 
+const char* outcomeName(RunOutcome::Kind kind) {
+    switch (kind) {
+    case RunOutcome::Kind::Cancelled:
+        return "cancelled";
+    case RunOutcome::Kind::Failed:
+        return "failed";
+    case RunOutcome::Kind::Declined:
+        return "declined";
+    case RunOutcome::Kind::Completed:
+        break;
+    }
+    return "completed";
+}
+
+void writeNoteArray(std::ostream& out, const std::vector<PageNote>& notes, const char* field) {
+    out << "[";
+    const char* separator = "";
+    for (const PageNote& note : notes) {
+        out << separator << "{\"path\": " << jsonString(note.path) << ", \"" << field
+            << "\": " << jsonString(note.text) << "}";
+        separator = ", ";
+    }
+    out << "]";
+}
+
 } // namespace
 
 std::string jsonString(std::string_view text) {
@@ -56,7 +81,8 @@ void writeTsvReport(std::ostream& out, const CliRunHost& host) {
 }
 
 void writeJsonReport(std::ostream& out, const CliRunHost& host, const RunOutcome& outcome) {
-    out << "{\n  \"records\": [";
+    out << "{\n  \"outcome\": " << jsonString(outcomeName(outcome.kind)) << ",\n";
+    out << "  \"records\": [";
     const char* separator = "\n";
     for (const ReplacementRecord& record : host.records()) {
         out << separator << "    {\"file\": " << jsonString(record.fileName)
@@ -86,13 +112,18 @@ void writeJsonReport(std::ostream& out, const CliRunHost& host, const RunOutcome
         out << separator << jsonString(path);
         separator = ", ";
     }
-    out << "]\n}\n";
+    out << "],\n  \"notes\": ";
+    writeNoteArray(out, host.notes(), "note");
+    out << ",\n  \"skipped\": ";
+    writeNoteArray(out, host.skipped(), "reason");
+    out << ",\n  \"leftoverTemporaries\": " << host.leftoverTemporaries() << "\n}\n";
 }
 
 void writeSummary(std::ostream& out, const CliRunHost& host, const RunOutcome& outcome,
                   const SummaryStyle& style) {
     const RunStatistics& s = outcome.statistics;
     const bool descramble = style.kind == RunKind::Descramble;
+    if (s.cancelled) out << english().text(str::OperationCancelledByUser) << "\n";
     if (s.failedFiles > 0) out << english().text(str::SomeFilesFailed) << "\n";
     out << style.verb << " " << s.searchedFiles << (s.searchedFiles == 1 ? " page" : " pages");
     if (style.dryRun)
@@ -100,6 +131,7 @@ void writeSummary(std::ostream& out, const CliRunHost& host, const RunOutcome& o
     else
         out << ", " << host.written().size() << " written";
     if (s.cancelled) out << ", cancelled";
+    if (!host.skipped().empty()) out << ", " << host.skipped().size() << " skipped";
     out << "\n";
     out << "  replaced tags: " << s.replacedTags << ", "
         << (descramble ? "replaced text fragments: " : "replaced texts: ") << s.replacedTexts;

@@ -12,10 +12,13 @@ namespace veilpost::cli {
 enum class ReportFormat { None, Tsv, Json };
 
 // Every record as "File<TAB>Old tag<TAB>New tag", one line each, as the replacement list
-// copies them.
+// copies them; in every field a backslash, tab, line feed and carriage return are written as
+// "\\", "\t", "\n" and "\r", so that a line is always one record of three fields.
 void writeTsvReport(std::ostream& out, const CliRunHost& host);
 
-// {"records": [...], "statistics": {...}, "failed": [...], "written": [...]}
+// {"outcome": "completed"|"cancelled"|"failed", "records": [...], "statistics": {...},
+//  "failed": [...], "written": [...], "notes": [...], "skipped": [...],
+//  "leftoverTemporaries": n}. 
 void writeJsonReport(std::ostream& out, const CliRunHost& host, const RunOutcome& outcome);
 
 // How the summary of a run reads.
@@ -25,8 +28,8 @@ struct SummaryStyle {
     bool dryRun = false;
 };
 
-// A few lines for people: whether files failed, what was done, the counters, and whether it
-// was a dry run.
+// A few lines for people: whether the run was cancelled, whether files failed, what was done,
+// the counters, and whether it was a dry run.
 void writeSummary(std::ostream& out, const CliRunHost& host, const RunOutcome& outcome,
                   const SummaryStyle& style);
 

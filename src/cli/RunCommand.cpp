@@ -5,10 +5,12 @@
 #include "page/BatchedPageFiles.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <istream>
 #include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace veilpost::cli {
 
@@ -28,7 +30,7 @@ CLI::App* RunCommand::addRunSubcommand(CLI::App& app, const std::string& name,
     return m_app;
 }
 
-int RunCommand::pages(CommandIo& io, std::vector<std::string>& result) const {
+int RunCommand::pages(CommandIo& io, CliRunHost& host, std::vector<std::string>& result) const {
     if (m_paths.empty() && m_listFile.empty()) {
         io.err << "veilpost-cli: " << m_app->get_name() << ": no PATH given\n"
                << "Run 'veilpost-cli " << m_app->get_name() << " --help' for usage.\n";
@@ -96,15 +98,40 @@ int RunCommand::runFilter(CommandIo& io) {
     return code;
 }
 
+void RunCommand::handleLeftovers(CommandIo& io, CliRunHost& host,
+                                 const std::vector<std::string>& pages) const {
+    std::set<std::filesystem::path> folders;
+    for (const std::string& page : pages) {
+        std::filesystem::path folder = std::filesystem::path(page).parent_path();
+        folders.insert(folder.empty() ? "." : folder);
+    }
+    const bool writes = !summaryStyle().dryRun;
+    std::size_t count = 0;
+    for (const std::filesystem::path& folder : folders)
+        count += removeLeftoverTemporaries(folder,
+                                           writes ? LeftoverAction::Remove : LeftoverAction::Count);
+    host.setLeftoverTemporaries(count);
+    if (count == 0 || m_quiet) return;
+    if (writes)
+        io.err << "veilpost-cli: removed " << count
+               << " leftover temporary files of an interrupted run\n";
+    else
+        io.err << "veilpost-cli: " << count
+               << " leftover temporary files of an interrupted run found; a run that writes "
+                  "removes them\n";
+}
+
 int RunCommand::run(CommandIo& io) {
     if (std::find(m_paths.begin(), m_paths.end(), kStandardInput) != m_paths.end())
         return runFilter(io);
-    std::vector<std::string> paths;
-    if (const int code = pages(io, paths); code != kExitSuccess) return code;
-    BatchedPageFiles files;
-    CliRunHost host(io.err, io.errIsTerminal && !m_quiet);
-    const StringTable strings(Language::English);
+    // From the start: a signal while the pages are collected stops the run at its first poll.
     InterruptGuard interrupt;
+    CliRunHost host(io.err, io.errIsTerminal && !m_quiet);
+    std::vector<std::string> paths;
+    if (const int code = pages(io, host, paths); code != kExitSuccess) return code;
+    handleLeftovers(io, host, paths);
+    BatchedPageFiles files;
+    const StringTable strings(Language::English);
     RunOutcome outcome = runEngine(paths, files, host, strings);
     // The pages written by the run go in place now; each that fails then counts as failed.
     files.flush();
@@ -133,7 +160,10 @@ int RunCommand::reportOutcome(CommandIo& io, const CliRunHost& host, const RunOu
 
 int RunCommand::exitCode(const RunOutcome& outcome, const CliRunHost& host,
                          std::size_t addressesFound) {
-    if (outcome.kind == RunOutcome::Kind::Cancelled) return kExitCancelled;
+    if (outcome.kind == RunOutcome::Kind::Cancelled) {
+        const int signal = interruptSignal().load();
+        return signal != 0 ? 128 + signal : kExitCancelled;
+    }
     // Addresses found decide over failed pages, which have their error lines anyway.
     if (addressesFound > 0) return kExitAddressesFound;
     if (outcome.kind == RunOutcome::Kind::Failed || !host.failed().empty()) return kExitFilesFailed;

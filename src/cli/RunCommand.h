@@ -35,8 +35,9 @@ protected:
     // and the report to standard error.
     [[nodiscard]] virtual bool writesPages() const { return true; }
 
-    // The exit code: cancelled, then addresses found (when `addressesFound` is more than 0),
-    // then failed files, then success.
+    // The exit code: cancelled (128 + the signal: 130 for Ctrl-C, 143 for SIGTERM, 129 for
+    // SIGHUP), then addresses found (when `addressesFound` is more than 0), then failed files,
+    // then success.
     [[nodiscard]] static int exitCode(const RunOutcome& outcome, const CliRunHost& host,
                                       std::size_t addressesFound = 0);
 
@@ -51,8 +52,13 @@ private:
     int runFilter(CommandIo& io);
 
     // The pages to work on. Anything but kExitSuccess is the exit code of an error already
-    // reported: a missing PATH, or a file list that cannot be read.
-    int pages(CommandIo& io, std::vector<std::string>& result) const;
+    // reported: a missing PATH, or a file list that cannot be read. A file list's entries that
+    // are no web pages are passed to `host` as skipped.
+    int pages(CommandIo& io, CliRunHost& host, std::vector<std::string>& result) const;
+    // Removes what interrupted runs left in the pages' folders (a run that writes nothing only
+    // counts it) and says so.
+    void handleLeftovers(CommandIo& io, CliRunHost& host,
+                         const std::vector<std::string>& pages) const;
 };
 
 } // namespace veilpost::cli

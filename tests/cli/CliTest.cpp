@@ -1,3 +1,4 @@
+#include "cli/CliRunner.h"
 #include "filelist/FileListDocument.h"
 #include "support/ChildProcess.h"
 #include "support/NamedCase.h"
@@ -15,33 +16,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::ChildProcess;
+using testing_support::cli;
+using testing_support::count;
+using testing_support::isolatedEnvironment;
 using testing_support::ProcessResult;
 using testing_support::readFile;
-using testing_support::runProgram;
 using testing_support::TempDir;
 using testing_support::writeFile;
-
-// The tool runs with a home and configuration folder of the tests' own, never the user's.
-const TempDir& homeFolder() {
-    static const TempDir home;
-    return home;
-}
-
-std::vector<std::string> isolatedEnvironment() {
-    return {"HOME=" + homeFolder().path().string(),
-            "XDG_CONFIG_HOME=" + (homeFolder() / "config").string()};
-}
-
-ProcessResult cli(const std::vector<std::string>& args, const std::string& input = {}) {
-    return runProgram(VEILPOST_CLI_PROGRAM, args, input, isolatedEnvironment());
-}
-
-std::size_t count(const std::string& text, const std::string& what) {
-    std::size_t n = 0;
-    for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1))
-        ++n;
-    return n;
-}
 
 // A copy of the sample site in a fresh folder.
 class CliSiteTest : public testing::Test {
@@ -179,7 +160,7 @@ TEST_F(CliSiteTest, FileListRoundTrip) {
 }
 
 TEST_F(CliSiteTest, FileListsUseTheCipherKeyTheDesktopProgramStores) {
-    const fs::path config = homeFolder() / "config" / "Veilpost";
+    const fs::path config = testing_support::cliHomeFolder() / "config" / "Veilpost";
     fs::create_directories(config);
     const std::string key(127, 'Q');
     writeFile(config / "Veilpost.conf", "[Options]\nCipherKey=" + key + "\n");
