@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 #include <clocale>
 #include <ctime>
+#include <filesystem>
 #include <ostream>
 
 namespace veilpost::cli {
@@ -52,7 +53,14 @@ public:
 
 private:
     int save(CommandIo& io) {
-        const std::vector<std::string> pages = collectPages(m_paths);
+        // Full paths, as the desktop program's file list holds them: the list must name the
+        // same files wherever it is opened from.
+        std::vector<std::string> pages = collectPages(m_paths);
+        for (std::string& page : pages) {
+            std::error_code error;
+            const std::filesystem::path absolute = std::filesystem::absolute(page, error);
+            if (!error) page = absolute.lexically_normal().string();
+        }
         try {
             SaveFileListDocument(m_listFile, pages, localDateTime(), fileListCipherKey());
         } catch (const XMLConfigurationError& e) {
@@ -70,8 +78,17 @@ private:
             io.err << "veilpost-cli: " << m_listFile << ": " << error << "\n";
             return kExitFilesFailed;
         }
-        for (const std::string& page : pages)
-            io.out << page << "\n";
+        std::size_t missing = 0;
+        for (const std::string& page : pages) {
+            if (page.empty())
+                ++missing;
+            else
+                io.out << page << "\n";
+        }
+        if (missing > 0)
+            io.err << "veilpost-cli: " << m_listFile << ": " << missing
+                   << (missing == 1 ? " entry is" : " entries are")
+                   << " missing (the list's Count is larger than its entries)\n";
         return kExitSuccess;
     }
 

@@ -1,5 +1,6 @@
 #include "cli/Report.h"
 
+#include "codec/Utf8.h"
 #include "strings/StringTable.h"
 
 #include <cstdio>
@@ -43,7 +44,24 @@ void writeNoteArray(std::ostream& out, const std::vector<PageNote>& notes, const
 
 std::string jsonString(std::string_view text) {
     std::string out = "\"";
-    for (char c : text) {
+    const auto escape = [&out](unsigned code) {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\u%04x", code);
+        out += escaped;
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80) {
+            const std::size_t length = decodeUtf8At(text, i).length;
+            if (length == 1)
+                escape(0xDC00 + byte); // not part of well-formed UTF-8
+            else
+                out.append(text.substr(i, length));
+            i += length;
+            continue;
+        }
+        ++i;
         switch (c) {
         case '"':
             out += "\\\"";
@@ -61,23 +79,44 @@ std::string jsonString(std::string_view text) {
             out += "\\t";
             break;
         default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-                out += escaped;
-            } else {
+            if (byte < 0x20)
+                escape(byte);
+            else
                 out += c;
-            }
         }
     }
     out += '"';
     return out;
 }
 
+std::string tsvField(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
 void writeTsvReport(std::ostream& out, const CliRunHost& host) {
     for (const ReplacementRecord& record : host.records())
-        out << recordFileColumn(record, english()) << '\t' << record.oldTag << '\t'
-            << recordNewTagColumn(record, english()) << '\n';
+        out << tsvField(recordFileColumn(record, english())) << '\t' << tsvField(record.oldTag)
+            << '\t' << tsvField(recordNewTagColumn(record, english())) << '\n';
 }
 
 void writeJsonReport(std::ostream& out, const CliRunHost& host, const RunOutcome& outcome) {

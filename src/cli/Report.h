@@ -18,7 +18,7 @@ void writeTsvReport(std::ostream& out, const CliRunHost& host);
 
 // {"outcome": "completed"|"cancelled"|"failed", "records": [...], "statistics": {...},
 //  "failed": [...], "written": [...], "notes": [...], "skipped": [...],
-//  "leftoverTemporaries": n}. 
+//  "leftoverTemporaries": n}. Valid JSON whatever the file names hold (see jsonString).
 void writeJsonReport(std::ostream& out, const CliRunHost& host, const RunOutcome& outcome);
 
 // How the summary of a run reads.
@@ -33,7 +33,13 @@ struct SummaryStyle {
 void writeSummary(std::ostream& out, const CliRunHost& host, const RunOutcome& outcome,
                   const SummaryStyle& style);
 
-// `text` as a JSON string literal.
+// `text` as a JSON string literal. Well-formed UTF-8 stays as it is; every byte that is not part
+// of well-formed UTF-8 (a file name in another encoding) becomes the escape of a lone low
+// surrogate, "\udc80" to "\udcff" for the bytes 0x80 to 0xFF, as Python's "surrogateescape"
+// does, so the exact bytes can be recovered (os.fsencode in Python).
 [[nodiscard]] std::string jsonString(std::string_view text);
+
+// `text` as one TSV field: backslash, tab, line feed and carriage return escaped.
+[[nodiscard]] std::string tsvField(std::string_view text);
 
 } // namespace veilpost::cli

@@ -3,6 +3,7 @@
 #include "cli/FileListPages.h"
 #include "cli/PageCollector.h"
 #include "page/BatchedPageFiles.h"
+#include "page/WebPageFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -38,11 +39,27 @@ int RunCommand::pages(CommandIo& io, CliRunHost& host, std::vector<std::string>&
     }
     result = collectPages(m_paths);
     if (!m_listFile.empty()) {
+        std::vector<std::string> entries;
         std::string error;
-        if (!appendFileListPages(m_listFile, result, error)) {
+        if (!appendFileListPages(m_listFile, entries, error)) {
             io.err << "veilpost-cli: " << m_listFile << ": " << error << "\n";
             return kExitFilesFailed;
         }
+        // A file list may come from elsewhere: only its web pages are run over. Entries that
+        // its "Count" promises but it does not hold are told once, not one by one.
+        std::size_t missing = 0;
+        for (std::string& entry : entries) {
+            if (entry.empty())
+                ++missing;
+            else if (IsWebPageFile(entry))
+                result.push_back(std::move(entry));
+            else
+                host.skip(entry, "not a web page (htm, html, mht, mhtml)");
+        }
+        if (missing > 0)
+            io.err << "veilpost-cli: " << m_listFile << ": " << missing
+                   << (missing == 1 ? " entry is" : " entries are")
+                   << " missing (the list's Count is larger than its entries)\n";
     }
     return kExitSuccess;
 }

@@ -10,7 +10,11 @@ bool PageFiles::exists(const std::filesystem::path& path) {
     if (path.empty()) return false;
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
-    return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+    // Something that stands there but cannot be looked at (a symbolic link loop, a folder
+    // without permission) is no missing file: reading it gives the real reason.
+    if (error)
+        return error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory;
+    return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
 PageFiles& diskPageFiles() {

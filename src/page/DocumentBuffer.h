@@ -47,7 +47,8 @@ class PageFiles {
 public:
     virtual ~PageFiles() = default;
     // True when something that can be read as a page stands at `path` (folders do not
-    // count). By default the file system decides.
+    // count), or something that cannot even be looked at, such as a symbolic link loop, whose
+    // reading then gives the reason. By default the file system decides.
     [[nodiscard]] virtual bool exists(const std::filesystem::path& path);
     virtual std::error_code read(const std::filesystem::path& path, std::string& bytes) = 0;
     virtual std::error_code write(const std::filesystem::path& path, std::string_view bytes,

@@ -109,7 +109,9 @@ private:
     bool m_pageFailed = false;
 };
 
-// True when something that can be read as a file stands at `path` (folders do not count).
+// True when something that can be read as a file stands at `path` (folders do not count), or
+// something that cannot even be looked at, such as a symbolic link loop, whose reading then
+// gives the reason.
 [[nodiscard]] bool pageFileExists(const std::string& path);
 
 // The file name of a path without its folder.

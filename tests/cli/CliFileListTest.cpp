@@ -1,0 +1,110 @@
+// File lists from elsewhere: full paths, names in any encoding, entries that are no pages, and
+// a Count that promises more than the list holds.
+#include "cli/CliRunner.h"
+#include "filelist/FileListDocument.h"
+#include "filelist/KeyCipher.h"
+#include "filelist/XMLConfiguration.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace veilpost {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::cli;
+using testing_support::count;
+using testing_support::ProcessResult;
+using testing_support::readFile;
+using testing_support::runProgram;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+const std::string kPage = "<a href=\"mailto:info@example.org\">Mail</a>\n";
+
+TEST(CliFileList, SaveStoresFullPaths) {
+    TempDir dir;
+    fs::create_directory(dir / "site");
+    writeFile(dir / "site" / "a.html", kPage);
+    // Run from the folder with relative paths, as a user in a shell would.
+    const ProcessResult saved =
+        runProgram("/bin/sh",
+                   {"-c", "cd \"$1\" && exec \"$2\" list save list.vpl site ./site/a.html", "sh",
+                    dir.path().string(), testing_support::cliProgram()},
+                   {}, testing_support::isolatedEnvironment());
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
+    const std::string page = (dir / "site" / "a.html").string();
+    EXPECT_EQ(LoadFileListDocument(dir / "list.vpl", kBuiltInCipherKey),
+              (std::vector<std::string>{page, page}));
+}
+
+TEST(CliFileList, NamesThatAreNotUtf8ShowByteForByte) {
+    TempDir dir;
+    const fs::path page = dir / "caf\xFF\xFE.html";
+    writeFile(page, kPage);
+    const std::string list = (dir / "list.vpl").string();
+    ASSERT_EQ(cli({"list", "save", list, page.string()}).exitCode, 0);
+    const ProcessResult shown = cli({"list", "show", list});
+    EXPECT_EQ(shown.exitCode, 0);
+    EXPECT_EQ(shown.out, page.string() + "\n");
+    // And the run finds the very file.
+    const ProcessResult run = cli({"scramble", "-q", "--list", list});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(readFile(page).find("info@"), std::string::npos);
+}
+
+// A list from elsewhere names a git config and a script beside the pages: they are left alone
+// and reported as skipped, however much they look like text with addresses.
+TEST(CliFileList, OnlyTheListsWebPagesAreRunOver) {
+    TempDir dir;
+    fs::create_directory(dir / ".git");
+    writeFile(dir / ".git" / "config", "[user]\n\temail = <a href=\"mailto:me@example.org\">\n");
+    writeFile(dir / "deploy.sh", "echo '<a href=\"mailto:ops@example.org\">'\n");
+    writeFile(dir / "index.HTML", kPage);
+    const std::vector<std::string> entries = {(dir / ".git" / "config").string(),
+                                              (dir / "deploy.sh").string(),
+                                              (dir / "index.HTML").string()};
+    const std::string list = (dir / "list.vpl").string();
+    SaveFileListDocument(list, entries, "now", kBuiltInCipherKey);
+
+    const ProcessResult r = cli({"scramble", "--report", "json", "--list", list});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(dir / ".git" / "config"),
+              "[user]\n\temail = <a href=\"mailto:me@example.org\">\n");
+    EXPECT_EQ(readFile(dir / "deploy.sh"), "echo '<a href=\"mailto:ops@example.org\">'\n");
+    EXPECT_EQ(readFile(dir / "index.HTML").find("info@"), std::string::npos);
+    EXPECT_EQ(r.err, "veilpost-cli: " + entries[0] +
+                         ": skipped: not a web page (htm, html, mht, mhtml)\n"
+                         "veilpost-cli: " +
+                         entries[1] + ": skipped: not a web page (htm, html, mht, mhtml)\n");
+    EXPECT_NE(r.out.find("\"skipped\": [{\"path\": \"" + entries[0] +
+                         "\", \"reason\": \"not a web page (htm, html, mht, mhtml)\"}, "),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\"searchedFiles\": 1,"), std::string::npos);
+}
+
+TEST(CliFileList, ACountBeyondTheEntriesIsToldOnce) {
+    TempDir dir;
+    writeFile(dir / "a.html", kPage);
+    const fs::path list = dir / "list.vpl";
+    XMLConfiguration store;
+    store.setEncryption(true);
+    store.LoadConfigurationFile(list, true);
+    store.WriteValue("File", "Count", "5000", false);
+    store.WriteValue("Files", "File1", (dir / "a.html").string(), false);
+    store.SaveConfigurationFile();
+
+    const ProcessResult r = cli({"scramble", "--list", list.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "veilpost-cli: " + list.string() +
+                         ": 1000 entries are missing (the list's Count is larger than its "
+                         "entries)\n");
+    EXPECT_EQ(count(r.out, "\n"), 2u) << r.out;
+    const ProcessResult shown = cli({"list", "show", list.string()});
+    EXPECT_EQ(shown.out, (dir / "a.html").string() + "\n");
+    EXPECT_EQ(count(shown.err, "\n"), 1u) << shown.err;
+}
+
+} // namespace
+} // namespace veilpost
