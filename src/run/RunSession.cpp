@@ -1,5 +1,9 @@
 #include "run/RunSession.h"
 
+#include <cerrno>
+#include <new>
+#include <stdexcept>
+
 namespace veilpost {
 
 namespace {
@@ -45,8 +49,17 @@ RunOutcome RunSession::run(const std::vector<std::string>& paths, const FileStep
         const std::size_t n = paths.size();
         m_statistics.searchedFiles = n;
         m_host.runStarted(n);
-        for (std::size_t f = 1; f <= n; ++f)
-            if (!step(f, n, paths[f - 1])) break;
+        for (std::size_t f = 1; f <= n; ++f) {
+            bool goOn = true;
+            try {
+                goOn = step(f, n, paths[f - 1]);
+            } catch (const std::bad_alloc&) {
+                pageOutOfMemory(paths[f - 1]);
+            } catch (const std::length_error&) {
+                pageOutOfMemory(paths[f - 1]);
+            }
+            if (!goOn) break;
+        }
         outcome = m_statistics.cancelled ? cancelledOutcome() : completedOutcome();
     } catch (const std::exception& e) {
         outcome = {.kind = RunOutcome::Kind::Failed,
@@ -55,6 +68,15 @@ RunOutcome RunSession::run(const std::vector<std::string>& paths, const FileStep
     }
     m_host.runFinished(outcome);
     return outcome;
+}
+
+void RunSession::pageOutOfMemory(const std::string& path) {
+    // Whatever the page held is let go first, so that the report and the next page have room.
+    std::string().swap(m_buffer.text());
+    std::string().swap(m_savedText);
+    if (!(m_pageFailed && m_path == path)) ++m_statistics.failedFiles;
+    m_pageFailed = true;
+    m_host.reportError(makeError(ENOMEM, "not enough memory for this page", path));
 }
 
 void RunSession::recordMissingFile(const std::string& path) {

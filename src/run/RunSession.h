@@ -81,10 +81,12 @@ public:
 
     // The frame of both runs: the question, then every file through `step`, then the closing
     // message, the cancel message or, when something throws, the error box, handed to the
-    // host. Never throws.
+    // host. A page for which memory runs out (std::bad_alloc) fails alone: it is reported and
+    // counted as failed, and the run goes on with the next one. Never throws.
     RunOutcome run(const std::vector<std::string>& paths, const FileStep& step);
 
 private:
+    void pageOutOfMemory(const std::string& path);
     void documentError(const DocumentError& error) override;
     void documentNote(const DocumentNote& note) override;
     void save();
