@@ -1,0 +1,211 @@
+// The tool on pages that cannot simply be replaced: hard links, read-only pages, a full disk,
+// pages of another owner, folders the user may not write. Each page ends either as it was or
+// completely rewritten, and the run says which pages failed and why.
+#include "cli/CliRunner.h"
+#include "support/ChildWork.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace veilpost {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::cli;
+using testing_support::cliProgram;
+using testing_support::count;
+using testing_support::isolatedEnvironment;
+using testing_support::kNobodyId;
+using testing_support::ProcessResult;
+using testing_support::readFile;
+using testing_support::runningAsRoot;
+using testing_support::runProgram;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+const std::string kPage = "<p><a href=\"mailto:info@example.org\">Mail</a></p>\n";
+
+struct stat statOf(const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info;
+}
+
+bool temporariesIn(const fs::path& folder) {
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().rfind(".veilpost-", 0) == 0) return true;
+    return false;
+}
+
+std::string failure(const fs::path& page, const std::string& why) {
+    return "veilpost-cli: " + page.string() + ": " + why + "\n";
+}
+
+TEST(CliDisk, HardLinkedPageGetsAFileOfItsOwnAndTheReportSaysSo) {
+    TempDir dir;
+    fs::create_directory(dir / "site");
+    writeFile(dir / "site" / "a.html", kPage);
+    fs::create_hard_link(dir / "site" / "a.html", dir / "copy.html");
+    const ProcessResult r = cli({"scramble", "--report", "json", (dir / "site").string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(dir / "site" / "a.html").find("info@"), std::string::npos);
+    EXPECT_EQ(readFile(dir / "copy.html"), kPage);
+    EXPECT_EQ(r.err, failure(dir / "site" / "a.html",
+                             "hard link broken: the page's other names keep the old content"));
+    EXPECT_NE(r.out.find("\"notes\": [{\"path\": \"" + (dir / "site" / "a.html").string() +
+                         "\", \"note\": \"hard link broken: the page's other names keep the "
+                         "old content\"}]"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST(CliDisk, ReadOnlyPageFailsAndTheOthersAreWritten) {
+    TempDir dir;
+    writeFile(dir / "a.html", kPage);
+    writeFile(dir / "b.html", kPage);
+    ::chmod((dir / "a.html").c_str(), 0444);
+    const ProcessResult r = cli({"scramble", dir.path().string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, failure(dir / "a.html", "the page is read-only"));
+    EXPECT_EQ(readFile(dir / "a.html"), kPage);
+    EXPECT_EQ(statOf(dir / "a.html").st_mode & 0777, 0444u);
+    EXPECT_EQ(readFile(dir / "b.html").find("info@"), std::string::npos);
+    EXPECT_NE(r.out.find("2 pages, 1 written"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("failed files: 1"), std::string::npos) << r.out;
+}
+
+// A file-size limit (ulimit -f) stands for a full disk where no test may fill one: the page
+// that does not fit fails with its reason, the smaller one is written, nothing is cut short.
+TEST(CliDisk, PageThatDoesNotFitFailsAloneUnderAFileSizeLimit) {
+    TempDir dir;
+    std::string big = "<p>";
+    for (int i = 0; i < 200; ++i)
+        big += "<a href=\"mailto:person" + std::to_string(i) + "@example.org\">x</a>\n";
+    writeFile(dir / "big.html", big);
+    writeFile(dir / "small.html", kPage);
+    const ProcessResult r =
+        runProgram("/bin/sh",
+                   {"-c", "ulimit -f 16 && exec \"$0\" scramble --method decimal \"$1\"",
+                    cliProgram(), dir.path().string()},
+                   {}, isolatedEnvironment());
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.err, failure(dir / "big.html", "File too large: the page was left unchanged"));
+    EXPECT_EQ(readFile(dir / "big.html"), big);
+    EXPECT_EQ(readFile(dir / "small.html").find("info@"), std::string::npos);
+    EXPECT_FALSE(temporariesIn(dir.path()));
+}
+
+// A real full file system: a small tmpfs, filled up (root only, where mounting works).
+class FullFileSystem : public testing::Test {
+protected:
+    TempDir dir;
+    fs::path mountPoint = dir / "small";
+
+    bool mountSmall(const char* options) {
+        fs::create_directory(mountPoint);
+        return ::mount("veilpost-test", mountPoint.c_str(), "tmpfs", 0, options) == 0;
+    }
+    void TearDown() override { ::umount2(mountPoint.c_str(), MNT_DETACH); }
+};
+
+TEST_F(FullFileSystem, NoRoomLeavesEveryPageWhole) {
+    if (!runningAsRoot() || !mountSmall("size=64k")) GTEST_SKIP() << "cannot mount a tmpfs here";
+    writeFile(mountPoint / "a.html", kPage);
+    std::string big = "<p>";
+    while (big.size() < 12000)
+        big += "<a href=\"mailto:someone@example.org\">x</a>\n";
+    writeFile(mountPoint / "b.html", big);
+    // Fill what is left but for two pages of room: enough for a.html's rewrite, not for
+    // b.html's.
+    struct statvfs space {};
+    ASSERT_EQ(::statvfs(mountPoint.c_str(), &space), 0);
+    const std::size_t free = space.f_bavail * space.f_frsize;
+    ASSERT_GT(free, 8192u);
+    writeFile(mountPoint / "filler", std::string(free - 8192, 'f'));
+
+    const ProcessResult r = cli({"scramble", "--method", "decimal", mountPoint.string()});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.err, failure(mountPoint / "b.html",
+                             "No space left on device: the page was left unchanged"));
+    EXPECT_EQ(readFile(mountPoint / "b.html"), big);
+    EXPECT_EQ(readFile(mountPoint / "a.html").find("info@"), std::string::npos);
+    EXPECT_FALSE(temporariesIn(mountPoint));
+}
+
+TEST_F(FullFileSystem, NoFreeInodeLeavesThePagesAsTheyAre) {
+    // Three inodes: the root folder and the two pages; none left for a temporary file.
+    if (!runningAsRoot() || !mountSmall("size=1m,nr_inodes=3"))
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    writeFile(mountPoint / "a.html", kPage);
+    writeFile(mountPoint / "b.html", kPage);
+    const ProcessResult r = cli({"scramble", mountPoint.string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(
+        r.err,
+        failure(mountPoint / "a.html", "No space left on device: the page was left unchanged") +
+            failure(mountPoint / "b.html", "No space left on device: the page was left unchanged"));
+    EXPECT_EQ(readFile(mountPoint / "a.html"), kPage);
+    EXPECT_EQ(readFile(mountPoint / "b.html"), kPage);
+}
+
+TEST(CliDisk, PagesKeepTheirOwnerGroupAndMode) {
+    if (!runningAsRoot()) GTEST_SKIP() << "only root can give a page to another owner";
+    TempDir dir;
+    writeFile(dir / "a.html", kPage);
+    ASSERT_EQ(::chown((dir / "a.html").c_str(), 4321, 4322), 0);
+    ::chmod((dir / "a.html").c_str(), 0640);
+    const ProcessResult r = cli({"scramble", dir.path().string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(dir / "a.html").find("info@"), std::string::npos);
+    const struct stat info = statOf(dir / "a.html");
+    EXPECT_EQ(info.st_uid, 4321u);
+    EXPECT_EQ(info.st_gid, 4322u);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// The tool run as the unprivileged user "nobody" (root sets the scene).
+ProcessResult cliAsNobody(const std::vector<std::string>& args) {
+    std::vector<std::string> full = {"--reuid=" + std::to_string(kNobodyId),
+                                     "--regid=" + std::to_string(kNobodyId), "--clear-groups",
+                                     cliProgram()};
+    full.insert(full.end(), args.begin(), args.end());
+    return runProgram("/usr/bin/setpriv", full, {}, isolatedEnvironment());
+}
+
+TEST(CliDisk, AsAnotherUserPagesFailRatherThanChangeHandsOrBeWrittenInPlace) {
+    if (!runningAsRoot() || !fs::exists("/usr/bin/setpriv"))
+        GTEST_SKIP() << "needs root and setpriv to act as another user";
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    // nobody's own page in root's folder: writable in place, but no temporary file can be made.
+    fs::create_directory(dir / "locked");
+    writeFile(dir / "locked" / "mine.html", kPage);
+    ::chown((dir / "locked" / "mine.html").c_str(), kNobodyId, kNobodyId);
+    // Someone else's page, writable by all, in a folder writable by all.
+    fs::create_directory(dir / "shared");
+    ::chmod((dir / "shared").c_str(), 0777);
+    writeFile(dir / "shared" / "theirs.html", kPage);
+    ::chown((dir / "shared" / "theirs.html").c_str(), 4321, 4321);
+    ::chmod((dir / "shared" / "theirs.html").c_str(), 0666);
+
+    const ProcessResult r =
+        cliAsNobody({"scramble", "-q", (dir / "locked").string(), (dir / "shared").string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, failure(dir / "locked" / "mine.html",
+                             "the folder is not writable: the page was left unchanged") +
+                         failure(dir / "shared" / "theirs.html",
+                                 "the page's owner and group cannot be kept: the page was left "
+                                 "unchanged"));
+    EXPECT_EQ(readFile(dir / "locked" / "mine.html"), kPage);
+    EXPECT_EQ(readFile(dir / "shared" / "theirs.html"), kPage);
+    EXPECT_EQ(statOf(dir / "shared" / "theirs.html").st_uid, 4321u);
+    EXPECT_FALSE(temporariesIn(dir / "shared"));
+    EXPECT_EQ(count(r.out, "\n"), 0u);
+}
+
+} // namespace
+} // namespace veilpost
