@@ -105,6 +105,9 @@ std::error_code stageReplacement(const fs::path& requested, std::string_view byt
     struct stat info {};
     const bool exists = ::stat(target.c_str(), &info) == 0;
     if (!exists && errno != ENOENT) return lastError();
+    // Read, then removed or renamed away by someone else: not recreated behind their back.
+    if (!exists && options.expected)
+        return makeFileError(FileFault::ChangedSinceRead, ESTALE, role);
     if (exists) {
         if (S_ISDIR(info.st_mode)) return std::make_error_code(std::errc::is_a_directory);
         if (!S_ISREG(info.st_mode)) return makeFileError(FileFault::NotRegularFile, EINVAL, role);

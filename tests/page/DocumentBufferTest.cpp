@@ -147,15 +147,15 @@ TEST_P(DocumentBufferForeignChange, IsNotOverwritten) {
     DocumentBuffer buffer(reporter);
     ASSERT_TRUE(buffer.LoadDocument(page));
     GetParam().change(page);
-    const std::string theirs = readFile(page);
+    const std::string theirs = fs::exists(page) ? readFile(page) : "<removed>";
     buffer.text() = "<p>new text</p>";
     EXPECT_FALSE(buffer.SaveDocument(page));
-    EXPECT_EQ(readFile(page), theirs);
+    EXPECT_EQ(fs::exists(page) ? readFile(page) : "<removed>", theirs);
     ASSERT_EQ(reporter.errors.size(), 1u);
     EXPECT_EQ(reporter.errors[0].description,
               "the page was changed by someone else after it was read: the page was left "
               "unchanged");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), fs::exists(page) ? 1 : 0);
 }
 
 void setModified(const fs::path& path, long seconds) {
@@ -163,26 +163,25 @@ void setModified(const fs::path& path, long seconds) {
     ::utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, DocumentBufferForeignChange,
-                         testing::Values(ForeignChangeCase{"EditedInPlaceSameSize",
-                                                           [](const fs::path& page) {
-                                                               writeFile(page, "<p>OLD TEXT</p>");
-                                                               setModified(page, 1000000000);
-                                                           }},
-                                         ForeignChangeCase{
-                                             "Grew",
-                                             [](const fs::path& page) {
-                                                 writeFile(page, "<p>old text, and more</p>");
-                                             }},
-                                         ForeignChangeCase{"ReplacedByAnotherFile",
-                                                           [](const fs::path& page) {
-                                                               const fs::path other =
-                                                                   page.parent_path() / "o";
-                                                               writeFile(other, "<p>old text</p>");
-                                                               setModified(other, 1000000000);
-                                                               fs::rename(other, page);
-                                                           }}),
-                         testing_support::caseName);
+INSTANTIATE_TEST_SUITE_P(
+    Changes, DocumentBufferForeignChange,
+    testing::Values(ForeignChangeCase{"EditedInPlaceSameSize",
+                                      [](const fs::path& page) {
+                                          writeFile(page, "<p>OLD TEXT</p>");
+                                          setModified(page, 1000000000);
+                                      }},
+                    ForeignChangeCase{
+                        "Grew",
+                        [](const fs::path& page) { writeFile(page, "<p>old text, and more</p>"); }},
+                    ForeignChangeCase{"Removed", [](const fs::path& page) { fs::remove(page); }},
+                    ForeignChangeCase{"ReplacedByAnotherFile",
+                                      [](const fs::path& page) {
+                                          const fs::path other = page.parent_path() / "o";
+                                          writeFile(other, "<p>old text</p>");
+                                          setModified(other, 1000000000);
+                                          fs::rename(other, page);
+                                      }}),
+    testing_support::caseName);
 
 TEST(DocumentBuffer, SavesAgainAfterItsOwnSave) {
     TempDir dir;
