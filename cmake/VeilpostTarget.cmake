@@ -8,4 +8,8 @@ function(veilpost_configure_target target)
                                              -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
+  if(VEILPOST_BUILD_FUZZERS)
+    # Coverage for libFuzzer everywhere; the fuzz targets add its main (-fsanitize=fuzzer).
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
 endfunction()

@@ -6,6 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-translations-l10n libpugixml-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   xvfb xauth
   # The Debian package and its checks: dpkg-shlibdeps, icons from the SVG, AppStream and
   # desktop-entry validation, man pages, completion.

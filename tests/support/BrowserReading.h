@@ -11,10 +11,10 @@
 namespace veilpost::testing_support {
 
 // What a browser reads in a page text: every numeric reference as its character (128 to 159
-// through Windows-1252, as browsers do), and "href=" in one letter case.
-[[nodiscard]] inline std::string asBrowserReadsIt(std::string text) {
-    replaceAllIgnoreCase(text, CaseInsensitivePattern("href="),
-                         [](std::string_view) { return std::string("href="); });
+// through Windows-1252, as browsers do), then "href=" in one letter case (the link rewrite
+// writes it in lower case). After the references, so that an "hREF=" in plain text reads the
+// same scrambled as it did before.
+[[nodiscard]] inline std::string asBrowserReadsIt(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
         if (text.compare(i, 2, "&#") == 0) {
@@ -40,6 +40,8 @@ namespace veilpost::testing_support {
         }
         out += text[i++];
     }
+    replaceAllIgnoreCase(out, CaseInsensitivePattern("href="),
+                         [](std::string_view) { return std::string("href="); });
     return out;
 }
 

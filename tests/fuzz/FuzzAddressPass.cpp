@@ -1,0 +1,35 @@
+// The plain-text address pass over a page: every address replaced, the page still well-formed
+// and reading in a browser as before.
+#include "codec/Utf8.h"
+#include "fuzz/FuzzSupport.h"
+#include "page/PageEncoding.h"
+#include "scramble/TextAddressPass.h"
+#include "support/BrowserReading.h"
+
+using namespace veilpost;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::FuzzInput input(data, size);
+    const std::uint8_t bits = input.takeByte();
+    const std::string page = decodePage(input.rest()).text;
+    std::string text = page;
+    ScrambleRandom random(bits);
+    TextAddressPass pass(text, static_cast<ScrambleMethod>(1 + bits % 3), random);
+    const std::size_t found = pass.addresses().size();
+    fuzz::require(splitAddressList(FindAddressesInText(page)).size() == found,
+                  "the pass finds what FindAddressesInText lists");
+    for (std::size_t i = 0; i < found; ++i) {
+        const auto record = pass.replaceAddress(i, "p.html", "/p.html");
+        if (record) fuzz::require(!record->oldTag.empty(), "a record names its address");
+    }
+    fuzz::require(isValidUtf8(text), "the page stays well-formed UTF-8");
+    if (testing_support::asBrowserReadsIt(text) == testing_support::asBrowserReadsIt(page))
+        return 0;
+    bool addressWithAmpersand = false;
+    for (const std::string& address : pass.addresses())
+        addressWithAmpersand = addressWithAmpersand || address.find('&') != std::string::npos;
+    if (addressWithAmpersand && fuzz::tolerated(fuzz::KnownFinding::AddressSwallowsReference))
+        return 0;
+    fuzz::require(false, "the page reads in a browser as before");
+    return 0;
+}

@@ -1,0 +1,80 @@
+// A whole scramble run and then a descramble run over one page: the scrambled page reads in a
+// browser as the page did, and so does the page descrambled again.
+#include "codec/ScrambleRandom.h"
+#include "descramble/DescrambleRun.h"
+#include "fuzz/FuzzSupport.h"
+#include "page/PageEncoding.h"
+#include "scramble/ScrambleRun.h"
+#include "support/BrowserReading.h"
+#include "support/ScriptedHost.h"
+
+#include <fstream>
+
+using namespace veilpost;
+
+namespace {
+
+std::string readsAs(const std::string& bytes) {
+    return testing_support::asBrowserReadsIt(decodePage(bytes).text);
+}
+
+// Whether a failed property is one of the known findings (FuzzSupport.h) that the environment
+// tolerates: a page read in another encoding than before, or an address holding an "&".
+bool knownFinding(const std::string& original, const std::string& now,
+                  const testing_support::ScriptedHost& host) {
+    if (decodePage(original).encoding.charset != decodePage(now).encoding.charset &&
+        fuzz::tolerated(fuzz::KnownFinding::RunChangesEncoding))
+        return true;
+    for (const ReplacementRecord& record : host.records)
+        if (record.kind == RecordKind::ReplacedTextFragment &&
+            record.oldTag.find('&') != std::string::npos &&
+            fuzz::tolerated(fuzz::KnownFinding::AddressSwallowsReference))
+            return true;
+    return false;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::FuzzInput input(data, size);
+    const std::uint8_t bits = input.takeByte();
+    const std::string original(input.rest());
+
+    // The runs look for the file on disk before they read it through the page files.
+    static const std::string path = [] {
+        const auto file = fuzz::scratchFolder() / "p.html";
+        std::ofstream(file) << "placeholder";
+        return file.string();
+    }();
+    testing_support::MemoryPageFiles files;
+    files.pages[path] = original;
+    const StringTable strings(Language::English);
+
+    testing_support::ScriptedHost scrambleHost;
+    ScrambleRandom random(bits);
+    const ScrambleRunOptions scrambleOptions{
+        .links = {.filter = TagFilter::Both,
+                  .method = static_cast<ScrambleMethod>(1 + bits % 3),
+                  .includeText = true,
+                  .httpsLikeHttp = (bits & 0x08) != 0},
+        .writing = {.saveMode = SaveMode::OncePerPage},
+        .files = &files};
+    const RunOutcome scrambled = RunScramble({path}, scrambleOptions, scrambleHost, strings, random);
+    fuzz::require(scrambled.kind == RunOutcome::Kind::Completed, "the scramble run completes");
+    const std::string scrambledPage = files.pages[path];
+    if (readsAs(scrambledPage) != readsAs(original)) {
+        fuzz::require(knownFinding(original, scrambledPage, scrambleHost),
+                      "the scrambled page reads as the page");
+        return 0;
+    }
+
+    testing_support::ScriptedHost descrambleHost;
+    const DescrambleRunOptions descrambleOptions{.writing = {.saveMode = SaveMode::OncePerPage},
+                                                 .files = &files};
+    const RunOutcome descrambled = RunDescramble({path}, descrambleOptions, descrambleHost, strings);
+    fuzz::require(descrambled.kind == RunOutcome::Kind::Completed, "the descramble run completes");
+    if (readsAs(files.pages[path]) != readsAs(original))
+        fuzz::require(knownFinding(original, files.pages[path], scrambleHost),
+                      "descramble(scramble(page)) reads as the page");
+    return 0;
+}
