@@ -26,8 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<ReplacementRecord> records;
     RunStatistics statistics;
     for (const std::string& target : FindAnchorTags(page))
-        ProcessLinkTarget(text, "p.html", "/p.html", target, options, random, records,
-                          statistics);
+        ProcessLinkTarget(text, "p.html", "/p.html", target, options, random, records, statistics);
     fuzz::require(isValidUtf8(text), "the page stays well-formed UTF-8");
     fuzz::require(testing_support::asBrowserReadsIt(text) ==
                       testing_support::asBrowserReadsIt(page),

@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   .httpsLikeHttp = (bits & 0x08) != 0},
         .writing = {.saveMode = SaveMode::OncePerPage},
         .files = &files};
-    const RunOutcome scrambled = RunScramble({path}, scrambleOptions, scrambleHost, strings, random);
+    const RunOutcome scrambled =
+        RunScramble({path}, scrambleOptions, scrambleHost, strings, random);
     fuzz::require(scrambled.kind == RunOutcome::Kind::Completed, "the scramble run completes");
     const std::string scrambledPage = files.pages[path];
     if (readsAs(scrambledPage) != readsAs(original)) {
@@ -71,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     testing_support::ScriptedHost descrambleHost;
     const DescrambleRunOptions descrambleOptions{.writing = {.saveMode = SaveMode::OncePerPage},
                                                  .files = &files};
-    const RunOutcome descrambled = RunDescramble({path}, descrambleOptions, descrambleHost, strings);
+    const RunOutcome descrambled =
+        RunDescramble({path}, descrambleOptions, descrambleHost, strings);
     fuzz::require(descrambled.kind == RunOutcome::Kind::Completed, "the descramble run completes");
     if (readsAs(files.pages[path]) != readsAs(original))
         fuzz::require(knownFinding(original, files.pages[path], scrambleHost),

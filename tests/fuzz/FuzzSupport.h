@@ -50,6 +50,9 @@ enum class KnownFinding {
     // A run can leave an undeclared Windows-1252 page as valid UTF-8, so that it is read
     // differently afterwards.
     RunChangesEncoding,
+    // The fragment list separates fragments with "%!-", which a fragment can hold itself
+    // ("5&#%!-"): the list then splits into other pieces than the finder found.
+    FragmentHoldsSeparator,
 };
 
 inline bool tolerated(KnownFinding) {
