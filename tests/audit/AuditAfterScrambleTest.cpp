@@ -37,9 +37,16 @@ std::vector<fs::path> copyPages(const fs::path& from, const fs::path& to) {
     std::vector<fs::path> pages;
     if (fs::is_regular_file(from)) {
         fs::copy_file(from, to / from.filename());
+        fs::permissions(to / from.filename(), fs::perms::owner_write, fs::perm_options::add);
         return {to / from.filename()};
     }
     fs::copy(from, to, fs::copy_options::recursive);
+    // The copies keep the source's modes, and a read-only page is one a scramble must refuse.
+    for (const auto& entry : fs::recursive_directory_iterator(to))
+        fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::owner_write |
+                                          (entry.is_directory() ? fs::perms::owner_exec
+                                                                : fs::perms::none),
+                        fs::perm_options::add);
     for (const auto& entry : fs::recursive_directory_iterator(to)) {
         const std::string ext = entry.path().extension().string();
         if (ext == ".htm" || ext == ".html") pages.push_back(entry.path());
