@@ -1,4 +1,5 @@
-// Loading a page and saving it unchanged gives the same bytes, whatever the bytes are.
+// Loading a page and saving it unchanged gives the same bytes, whatever the bytes are; a page
+// that cannot be read without loss is refused with an error and left as it is.
 #include "fuzz/FuzzSupport.h"
 #include "page/DocumentBuffer.h"
 #include "page/PageEncoding.h"
@@ -8,9 +9,10 @@ using namespace veilpost;
 
 namespace {
 
-class NoReports : public DocumentReporter {
+class CountingReporter : public DocumentReporter {
 public:
-    void documentError(const DocumentError&) override { fuzz::require(false, "no error"); }
+    void documentError(const DocumentError&) override { ++errors; }
+    int errors = 0;
 };
 
 } // namespace
@@ -18,14 +20,19 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const DecodedPage page = decodePage(bytes);
-    fuzz::require(encodePage(page.text, page.encoding) == bytes, "decode then encode is identity");
+    const bool readable = page.failure.empty();
+    if (readable)
+        fuzz::require(encodePage(page.text, page.encoding) == bytes,
+                      "decode then encode is identity");
 
     testing_support::MemoryPageFiles files;
     files.pages["p.html"] = bytes;
-    NoReports reporter;
+    CountingReporter reporter;
     DocumentBuffer buffer(reporter, files);
-    fuzz::require(buffer.LoadDocument("p.html"), "the page loads");
-    fuzz::require(buffer.SaveDocument("p.html"), "the page saves");
-    fuzz::require(files.pages["p.html"] == bytes, "load then save gives the same bytes");
+    const bool loaded = buffer.LoadDocument("p.html");
+    fuzz::require(loaded == readable, "a page loads exactly when it reads without loss");
+    fuzz::require(loaded == (reporter.errors == 0), "a refused page is reported");
+    if (loaded) fuzz::require(buffer.SaveDocument("p.html"), "the page saves");
+    fuzz::require(files.pages["p.html"] == bytes, "the page keeps its bytes");
     return 0;
 }
