@@ -2,18 +2,20 @@
 
 #include "codec/CaseFold.h"
 #include "codec/Encoder.h"
-#include "search/TextSearch.h"
+#include "codec/HtmlReferences.h"
 #include "codec/Utf8.h"
 #include "codec/Windows1252.h"
 #include "html/RawTextRanges.h"
+#include "search/TextSearch.h"
 
 namespace veilpost {
 
 namespace {
 
 // A blank, "<", "=", ":" or ">" before an address; tab and line breaks count as blanks, so
-// an address at the start of a source line is replaced like one after a space.
-bool isLeadCharacter(char c) {
+// an address at the start of a source line is replaced like one after a space, and so does
+// the no-break space.
+bool isLeadCharacter(char32_t c) {
     switch (c) {
     case ' ':
     case '<':
@@ -23,10 +25,33 @@ bool isLeadCharacter(char c) {
     case '\t':
     case '\n':
     case '\r':
+    case 0xA0:
         return true;
     default:
         return false;
     }
+}
+
+// True when what stands right before byte `pos` is a lead character, written as itself or as
+// a character reference ("&lt;", "&#32;", "&nbsp;").
+bool followsLead(std::string_view text, std::size_t pos) {
+    if (pos == 0) return false;
+    const char before = text[pos - 1];
+    if (before == ';' || (before >= '0' && before <= '9') || (before >= 'a' && before <= 'z') ||
+        (before >= 'A' && before <= 'Z')) {
+        const auto reference = htmlReferenceEndingAt(text, pos);
+        return reference && reference->second == 0 && isLeadCharacter(reference->character);
+    }
+    if (static_cast<unsigned char>(before) < 0x80) return isLeadCharacter(char32_t(before));
+    return pos >= 2 && text.substr(pos - 2, 2) == "\xC2\xA0";
+}
+
+// True when an "&" inside the stretch begins a character reference: such a stretch would cut
+// the reference apart.
+bool cutsReference(std::string_view text, std::size_t pos, std::size_t length) {
+    for (std::size_t amp = text.find('&', pos); amp < pos + length; amp = text.find('&', amp + 1))
+        if (beginsHtmlReference(text, amp)) return true;
+    return false;
 }
 
 std::string foldedKey(std::string_view text) {
@@ -62,13 +87,26 @@ std::string FindAddressesInText(std::string_view text) {
             if (!IsAddressChar(decodeUtf8At(text, prev).codePoint)) break;
             start = prev;
         }
+        // A character reference is never part of an address: the address begins after the
+        // last one before the "@" ("&lt;" ends the run anyway; "&lt" and "&#60" need no ";")
+        // and ends before the first one after it.
+        if (start >= 2 && text[start - 1] == '#' && text[start - 2] == '&') {
+            if (const auto reference = htmlReferenceAt(text, start - 2))
+                start = std::max(start, start - 2 + reference->length);
+        }
+        for (std::size_t amp = text.find('&', start); amp < at; amp = text.find('&', amp + 1)) {
+            if (const auto reference = htmlReferenceAt(text, amp)) {
+                start = amp + reference->length;
+                amp = start - 1;
+            }
+        }
         std::size_t end = at + 1;
         while (end < text.size()) {
             const DecodedChar c = decodeUtf8At(text, end);
-            if (!IsAddressChar(c.codePoint)) break;
+            if (!IsAddressChar(c.codePoint) || beginsHtmlReference(text, end)) break;
             end += c.length;
         }
-        if (start == at || end == at + 1) continue;
+        if (start >= at || end == at + 1) continue;
         // value="a@b.c": the six characters before the one in front of the address.
         if (start >= 1) {
             const std::size_t before = previousCharStart(text, start);
@@ -110,7 +148,8 @@ std::optional<ReplacementRecord> TextAddressPass::replaceAddress(std::size_t ind
         m_text, CaseInsensitivePattern(address),
         [&](std::string_view matched) { return ScrambleString(matched, m_method, m_random); },
         [&outside](std::string_view text, TextMatch m) {
-            return m.pos > 0 && isLeadCharacter(text[m.pos - 1]) && outside(text, m);
+            return followsLead(text, m.pos) && !cutsReference(text, m.pos, m.length) &&
+                   outside(text, m);
         });
     const std::string key = foldedKey(address);
     if (replaced > 0)

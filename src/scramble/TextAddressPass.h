@@ -20,7 +20,8 @@ namespace veilpost {
 // The e-mail addresses standing as plain text in the page, each followed by ";", in page
 // order, duplicates kept: "a@b.c;d@e.f;". An address is the run of address characters on both
 // sides of an "@"; one that follows "value=" and one more character is skipped (form fields).
-// Every "@" is examined, so "a@b@c" is found twice.
+// Every "@" is examined, so "a@b@c" is found twice. A character reference is never part of an
+// address: "&lt;a@b.c&gt;" and "&ltb@c.d" give "a@b.c;b@c.d;".
 [[nodiscard]] std::string FindAddressesInText(std::string_view pageText);
 
 // The addresses of such a list, without the empty piece after the last ";".
@@ -28,8 +29,9 @@ namespace veilpost {
 
 // Scrambles the plain-text addresses of one page, one address at a time, so that a run can
 // show progress and poll for cancel between them. An address is replaced wherever it follows
-// a blank (space, tab, line break), "<", "=", ":" or ">" (any letter case, outside scripts and
-// style sheets).
+// a blank (space, tab, line break, no-break space), "<", "=", ":" or ">", written as itself or
+// as a character reference ("&lt;", "&#32;", "&nbsp;"), any letter case, outside scripts and
+// style sheets, and never where it would cut a character reference apart.
 class TextAddressPass {
 public:
     TextAddressPass(std::string& pageText, ScrambleMethod method, ScrambleRandom& random);

@@ -33,30 +33,40 @@ TEST_P(FindAddressesTest, ListsAddressesWithSemicolons) {
     EXPECT_EQ(FindAddressesInText(GetParam().text), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FindAddressesTest,
-                         testing::Values(FindCase{"None", "no address here", ""},
-                                         FindCase{"Sentence", "Write to a@b.c today", "a@b.c;"},
-                                         FindCase{"Two", "a@b.c and d@e.f", "a@b.c;d@e.f;"},
-                                         FindCase{"Duplicate", "x@y.z x@y.z", "x@y.z;x@y.z;"},
-                                         FindCase{"TrailingDotBelongs", "mail a@b.c.", "a@b.c.;"},
-                                         FindCase{"TwoAtSigns", "a@b@c", "a@b@c;a@b@c;"},
-                                         FindCase{"AtFirst", "@abc", ""},
-                                         FindCase{"AtBetweenBlanks", "a @ b", ""},
-                                         FindCase{"BlankAfterAt", "x@ y", ""},
-                                         FindCase{"ValueQuoted", R"(<input value="a@b.c">)", ""},
-                                         FindCase{"ValueSingleQuoted", "<input VALUE='a@b.c'>", ""},
-                                         FindCase{"ValueUnquoted", "<input value=a@b.c>", "a@b.c;"},
-                                         FindCase{"AtStartOfText", "a@b.c rest", "a@b.c;"},
-                                         FindCase{"Umlauts",
-                                                  "m\xC3\xBCller@b\xC3\xBC"
-                                                  "cher.de",
-                                                  "m\xC3\xBCller@b\xC3\xBC"
-                                                  "cher.de;"},
-                                         FindCase{"CapitalUmlautStops",
-                                                  "\xC3\x9C"
-                                                  "ber@x.de",
-                                                  "ber@x.de;"}),
-                         testing_support::caseName);
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FindAddressesTest,
+    testing::Values(FindCase{"None", "no address here", ""},
+                    FindCase{"Sentence", "Write to a@b.c today", "a@b.c;"},
+                    FindCase{"Two", "a@b.c and d@e.f", "a@b.c;d@e.f;"},
+                    FindCase{"Duplicate", "x@y.z x@y.z", "x@y.z;x@y.z;"},
+                    FindCase{"TrailingDotBelongs", "mail a@b.c.", "a@b.c.;"},
+                    FindCase{"TwoAtSigns", "a@b@c", "a@b@c;a@b@c;"},
+                    FindCase{"AtFirst", "@abc", ""}, FindCase{"AtBetweenBlanks", "a @ b", ""},
+                    FindCase{"BlankAfterAt", "x@ y", ""},
+                    FindCase{"ValueQuoted", R"(<input value="a@b.c">)", ""},
+                    FindCase{"ValueSingleQuoted", "<input VALUE='a@b.c'>", ""},
+                    FindCase{"ValueUnquoted", "<input value=a@b.c>", "a@b.c;"},
+                    FindCase{"AtStartOfText", "a@b.c rest", "a@b.c;"},
+                    FindCase{"Umlauts",
+                             "m\xC3\xBCller@b\xC3\xBC"
+                             "cher.de",
+                             "m\xC3\xBCller@b\xC3\xBC"
+                             "cher.de;"},
+                    FindCase{"CapitalUmlautStops",
+                             "\xC3\x9C"
+                             "ber@x.de",
+                             "ber@x.de;"},
+                    FindCase{"MailingListSender", "From: John &lt;john@example.org&gt;",
+                             "john@example.org;"},
+                    FindCase{"EscapedMarkup", "action=&quot;mailto:john@example.org&quot;",
+                             "john@example.org;"},
+                    FindCase{"LegacyReferences", "&ltjohn@x.org&gt", "john@x.org;"},
+                    FindCase{"NumbersWithoutSemicolon", "&#60john@x.org&#62", "john@x.org;"},
+                    FindCase{"ReferencesInsideTheRun", "a&amp;b@c.d&copy2024", "b@c.d;"},
+                    FindCase{"AmpersandThatIsNoReference", "a&b@c.d&x", "a&b@c.d&x;"},
+                    FindCase{"ReferenceRightAfterAt", "x@&gt;", ""},
+                    FindCase{"ReferenceUpToAt", "&#x3Eabc@d.e", ""}),
+    testing_support::caseName);
 
 using testing_support::dec;
 
@@ -90,6 +100,22 @@ TEST(TextAddressPass, AddressAtTheStartOfASourceLineIsReplaced) {
     const auto r = runPass("<p>Write to\r\na@b.c or\n\tx@y.z</p>");
     EXPECT_EQ(r.page, "<p>Write to\r\n" + dec("a@b.c") + " or\n\t" + dec("x@y.z") + "</p>");
     EXPECT_EQ(r.records.size(), 2u);
+}
+
+TEST(TextAddressPass, LeadCharactersWrittenAsReferencesCount) {
+    const auto r = runPass("<pre>From: John &lt;a@b.c&gt;\n&#60;d@e.f&#x3E; &quot;mailto:g@h.i"
+                           "&quot;&nbsp;j@k.l\xC2\xA0m@n.o&ltp@q.r&gt</pre>");
+    EXPECT_EQ(r.page, "<pre>From: John &lt;" + dec("a@b.c") + "&gt;\n&#60;" + dec("d@e.f") +
+                          "&#x3E; &quot;mailto:" + dec("g@h.i") + "&quot;&nbsp;" + dec("j@k.l") +
+                          "\xC2\xA0" + dec("m@n.o") + "&lt" + dec("p@q.r") + "&gt</pre>");
+    EXPECT_EQ(r.records.size(), 6u);
+}
+
+TEST(TextAddressPass, NeverCutsAReference) {
+    // "q@r&x" is an address where "&x" begins no reference; further on "&xi;" is one.
+    const auto r = runPass("<p>q@r&x</p> <p>q@r&xi;</p> <p>&quot;q@r&x</p>");
+    EXPECT_EQ(r.page,
+              "<p>" + dec("q@r&x") + "</p> <p>" + dec("q@r") + "&xi;</p> <p>&quot;q@r&x</p>");
 }
 
 TEST(TextAddressPass, AddressWithoutLeadCharacterGetsNoRecord) {
