@@ -1,5 +1,6 @@
 #include "descramble/FragmentFinder.h"
 
+#include "codec/HtmlReferences.h"
 #include "search/TextSearch.h"
 
 #include <unordered_set>
@@ -12,27 +13,99 @@ bool endsFragmentBackwards(char c) {
     return c == '"' || c == ' ' || c == '>';
 }
 
+// Characters that a scramble never writes at the edge of a run of references: the address
+// pass replaces an address only after one of them and never takes one into the address.
+bool isLeadCharacter(char32_t c) {
+    switch (c) {
+    case ' ':
+    case '<':
+    case '=':
+    case ':':
+    case '>':
+    case '\t':
+    case '\n':
+    case '\r':
+    case 0xA0:
+        return true;
+    default:
+        return false;
+    }
+}
+
+struct Stretch {
+    std::size_t begin, end;
+};
+
+// The references that stand at the edges of the page's runs of references and that a scramble
+// never writes there: named references ("&lt;", "&nbsp;") and numbers of lead characters
+// ("&#32;", "&#x3C;"). They are the page's own, so a fragment never takes them in: it ends
+// before them and begins after them. Inside a run (a scrambled link keeps its "&amp;") they
+// belong to it.
+std::vector<Stretch> ownReferencesAtRunEdges(std::string_view text) {
+    std::vector<Stretch> own;
+    struct Reference {
+        Stretch at;
+        bool scrambleLike; // a number of a character that a scramble writes
+    };
+    std::vector<Reference> run;
+    const auto closeRun = [&] {
+        std::size_t first = 0, last = run.size();
+        while (first < last && !run[first].scrambleLike)
+            ++first;
+        while (last > first && !run[last - 1].scrambleLike)
+            --last;
+        for (std::size_t i = 0; i < run.size(); ++i)
+            if (i < first || i >= last) own.push_back(run[i].at);
+        run.clear();
+    };
+    for (std::size_t amp = text.find('&'); amp != std::string_view::npos;
+         amp = text.find('&', amp + 1)) {
+        const auto reference = htmlReferenceAt(text, amp);
+        if (!reference) continue;
+        if (!run.empty() && run.back().at.end != amp) closeRun();
+        const bool numeric = text[amp + 1] == '#';
+        run.push_back(
+            {{amp, amp + reference->length},
+             numeric && !(reference->second == 0 && isLeadCharacter(reference->character))});
+        amp += reference->length - 1;
+    }
+    closeRun();
+    return own;
+}
+
 } // namespace
 
 std::string FindScrambledFragments(std::string_view text, const FragmentCountCallback& onCount) {
     std::string list;
     std::unordered_set<std::string_view> seen;
+    const std::vector<Stretch> own = ownReferencesAtRunEdges(text);
     // The scan walks every "&#" once. The start of a fragment is the last backward delimiter
-    // before it, and its end the first "<" or blank after it; both are carried along so that
-    // a long run of references costs no more than its length.
+    // (or own reference) before it, and its end the first "<", blank or own reference after
+    // it; both are carried along so that a long run of references costs no more than its
+    // length.
     std::size_t delimiterScan = 0; // text before this position has been looked at
     std::size_t fragmentStart = 0; // one past the last delimiter seen so far
     std::size_t fragmentEnd = 0;   // cached forward end, valid while > p + 1
+    std::size_t ownBefore = 0;     // own references that end at or before the "&#"
     std::size_t lastStart = std::string_view::npos, lastEnd = std::string_view::npos;
     for (std::size_t p = findExact(text, "&#"); p != std::string_view::npos;
          p = findExact(text, "&#", p + 1)) {
-        if (p == 0) continue;
         for (; delimiterScan < p; ++delimiterScan)
             if (endsFragmentBackwards(text[delimiterScan])) fragmentStart = delimiterScan + 1;
+        for (; ownBefore < own.size() && own[ownBefore].end <= p; ++ownBefore)
+            fragmentStart = std::max(fragmentStart, own[ownBefore].end);
+        if (p == 0) continue;
+        // An own reference is never part of a fragment, nor looked at for one.
+        if (ownBefore < own.size() && own[ownBefore].begin == p) continue;
         if (fragmentStart == p) continue;
         if (fragmentEnd <= p + 1) {
             fragmentEnd = text.find_first_of("< ", p + 2);
             if (fragmentEnd == std::string_view::npos) fragmentEnd = text.size();
+            for (std::size_t i = ownBefore; i < own.size() && own[i].begin < fragmentEnd; ++i)
+                if (own[i].begin >= p + 2) {
+                    fragmentEnd = own[i].begin;
+                    break;
+                }
         }
         // Every further reference of a run gives the same fragment again.
         if (fragmentStart == lastStart && fragmentEnd == lastEnd) continue;

@@ -20,6 +20,9 @@ inline constexpr std::string_view kFragmentSeparator = "%!-";
 // right before the next "<" or blank (or at the end). An "&#" right after such a delimiter
 // is not examined itself, so a single reference standing alone is never listed, while a run
 // of two or more is found through its second one: "<p>&#109;&#97;</p>" gives "&#109;&#97;%!-".
+// References that a scramble never writes at the edge of a run, named ones and the numbers of
+// blanks, "<", ">", "=" and ":", are the page's own there and delimit a fragment like a blank:
+// "x&lt;&#109;&#97;&gt;" gives "&#109;&#97;%!-".
 [[nodiscard]] std::string FindScrambledFragments(std::string_view text,
                                                  const FragmentCountCallback& onCount = {});
 
