@@ -12,10 +12,10 @@ namespace veilpost {
 
 // Handles one link target of a page in a descramble run. A target beginning "&#" is
 // scrambled: it gets a record with its descrambled form, every href="target" and unquoted
-// href=target of the page is turned back into text (only complete references that the page's
-// encoding can hold, never markup), and it counts under replaced tags. Any other target gets
-// an "already descrambled" record and counts under other tags. Returns true when the target
-// was scrambled.
+// href=target of the page outside scripts and style sheets is turned back into text (only complete
+// references that the page's encoding can hold, never markup), and it counts under replaced tags.
+// Any other target gets an "already descrambled" record and counts under other tags. Returns true
+// when the target was scrambled.
 bool DescrambleLinkTarget(std::string& pageText, std::string_view fileName, std::string_view path,
                           std::string_view target, CharsetReach reach,
                           std::vector<ReplacementRecord>& records, RunStatistics& statistics);

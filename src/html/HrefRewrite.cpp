@@ -1,7 +1,10 @@
 #include "html/HrefRewrite.h"
 
 #include "codec/CaseFold.h"
+#include "html/RawTextRanges.h"
 #include "search/TextSearch.h"
+
+#include <optional>
 
 namespace veilpost {
 
@@ -41,6 +44,7 @@ std::size_t rewriteHrefValues(std::string& pageText, std::string_view target,
     const CaseInsensitivePattern pattern{std::string(bare)};
     const std::string& text = pageText;
     PatternScanner scanner(pattern, text);
+    std::optional<RawTextRanges> rawText; // looked for once a candidate turns up
     std::string out;
     std::size_t copied = 0, count = 0, from = 0;
     while (auto match = scanner.next(from)) {
@@ -63,6 +67,11 @@ std::size_t rewriteHrefValues(std::string& pageText, std::string_view target,
             replaceTo = end;
             replacement = std::string(kHref) + transform(std::string_view(text).substr(p, end - p));
         } else {
+            from = p + 1;
+            continue;
+        }
+        if (!rawText) rawText.emplace(text);
+        if (rawText->contains(p)) {
             from = p + 1;
             continue;
         }

@@ -43,10 +43,10 @@ struct LinkRewriteOptions {
 // - one beginning "&#" is already scrambled: a record, counted, the page untouched;
 // - one the filter does not treat counts under other tags;
 // - a treated one gets a record, and every href="target" (any letter case) and unquoted
-//   href=target of the page is scrambled, keeping the references that already stand in it
-//   and writing "href=" in lower case; each occurrence is scrambled from its own text.
-//   With includeText, a web address is then also scrambled wherever else it stands in the
-//   page (outside scripts and style sheets).
+//   href=target of the page outside scripts and style sheets is scrambled, keeping the references
+//   that already stand in it and writing "href=" in lower case; each occurrence is scrambled from
+//   its own text. With includeText, a web address is then also scrambled wherever else it stands in
+//   the page (outside scripts and style sheets).
 // Returns true when the target was treated (the page may have changed).
 bool ProcessLinkTarget(std::string& pageText, std::string_view fileName, std::string_view path,
                        std::string_view target, const LinkRewriteOptions& options,

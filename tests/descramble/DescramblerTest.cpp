@@ -18,6 +18,16 @@ TEST(DescrambleLinkTarget, TurnsQuotedAndUnquotedTargetsBack) {
     EXPECT_EQ(stats.replacedTags, 1u);
 }
 
+TEST(DescrambleLinkTarget, LeavesScriptsAndStyleSheetsAlone) {
+    const std::string script = R"(<script>a.href="&#109;&#97;";</script>)";
+    const std::string style = R"(<style>a[href="&#109;&#97;"]{}</style>)";
+    std::string page = script + style + R"(<a href="&#109;&#97;">x</a>)";
+    std::vector<ReplacementRecord> records;
+    RunStatistics stats;
+    DescrambleLinkTarget(page, "p", "p", "&#109;&#97;", CharsetReach::Unicode, records, stats);
+    EXPECT_EQ(page, script + style + R"(<a href="ma">x</a>)");
+}
+
 TEST(DescrambleLinkTarget, OtherTargetsAreLeftAlone) {
     std::string page = R"(<a href="index.htm">x</a>)";
     std::vector<ReplacementRecord> records;

@@ -174,6 +174,20 @@ TEST(ProcessLinkTarget, PlainTextUrlStepLeavesScriptsAlone) {
     EXPECT_NE(out.page.find("<p>" + dec("http://x") + "</p>"), std::string::npos);
 }
 
+TEST(ProcessLinkTarget, LinkTargetsInScriptsAndStyleSheetsStayAsTheyAre) {
+    // A browser reads no references there: the script would send "&#109;..." to the mail
+    // program, and the style sheet would no longer select the link.
+    const std::string script = "<SCRIPT type=\"text/javascript\">help.href=\"mailto:i@x.org\"; "
+                               "document.write('<a href=\"mailto:i@x.org\">');</SCRIPT>";
+    const std::string style = "<style>a[href=\"mailto:i@x.org\"] { color: red }</style>";
+    for (const bool includeText : {false, true}) {
+        const auto out = process(script + style + R"(<a href="mailto:i@x.org">i</a>)",
+                                 "mailto:i@x.org", TagFilter::Both, includeText);
+        EXPECT_EQ(out.page, script + style + "<a href=\"" + dec("mailto:i@x.org") + "\">i</a>");
+        EXPECT_EQ(out.statistics.replacedTags, 1u);
+    }
+}
+
 TEST(ProcessLinkTarget, NoPlainTextUrlStepUnderEmailFilterOrWithoutIncludeText) {
     auto out = process(R"(<a href="http://x">http://x</a>)", "http://x", TagFilter::Urls, false);
     EXPECT_NE(out.page.find(">http://x<"), std::string::npos);
