@@ -54,18 +54,16 @@ std::size_t rewriteHrefValues(std::string& pageText, std::string_view target,
                    equalsIgnoreCase(std::string_view(text).substr(p - length, kHref.size()), kHref);
         };
         std::size_t replaceFrom = 0, replaceTo = 0;
-        std::string replacement;
+        bool quoted = false;
         if (hrefBefore(6) && text[p - 1] == '"' && text.compare(end, tail.size(), tail) == 0 &&
             end + tail.size() < text.size() && text[end + tail.size()] == '"') {
             replaceFrom = p - 6;
             replaceTo = end + tail.size() + 1;
-            replacement =
-                "href=\"" + transform(std::string_view(text).substr(p, replaceTo - 1 - p)) + '"';
+            quoted = true;
         } else if (unquotedPossible && hrefBefore(5) &&
                    (end == text.size() || isHtmlSpace(text[end]) || text[end] == '>')) {
             replaceFrom = p - 5;
             replaceTo = end;
-            replacement = std::string(kHref) + transform(std::string_view(text).substr(p, end - p));
         } else {
             from = p + 1;
             continue;
@@ -75,6 +73,10 @@ std::size_t rewriteHrefValues(std::string& pageText, std::string_view target,
             from = p + 1;
             continue;
         }
+        const std::string replacement =
+            quoted
+                ? "href=\"" + transform(std::string_view(text).substr(p, replaceTo - 1 - p)) + '"'
+                : std::string(kHref) + transform(std::string_view(text).substr(p, end - p));
         if (count == 0) out.reserve(text.size() + text.size() / 2);
         out.append(text, copied, replaceFrom - copied);
         out += replacement;

@@ -188,6 +188,20 @@ TEST(ProcessLinkTarget, LinkTargetsInScriptsAndStyleSheetsStayAsTheyAre) {
     }
 }
 
+TEST(ProcessLinkTarget, ALinkLeftAloneInAScriptTakesNoMixedDraws) {
+    // The scramble of the page's own link is the same with or without the script before it.
+    const auto mixed = [](std::string page) {
+        ScrambleRandom random(3);
+        std::vector<ReplacementRecord> records;
+        RunStatistics statistics;
+        const LinkRewriteOptions options{TagFilter::Email, ScrambleMethod::Mixed, false, false};
+        ProcessLinkTarget(page, "f", "f", "mailto:ab@cd.ef", options, random, records, statistics);
+        return page.substr(page.rfind("<a "));
+    };
+    const std::string link = R"(<a href="mailto:ab@cd.ef">x</a>)";
+    EXPECT_EQ(mixed("<script>document.write('" + link + "');</script>" + link), mixed(link));
+}
+
 TEST(ProcessLinkTarget, NoPlainTextUrlStepUnderEmailFilterOrWithoutIncludeText) {
     auto out = process(R"(<a href="http://x">http://x</a>)", "http://x", TagFilter::Urls, false);
     EXPECT_NE(out.page.find(">http://x<"), std::string::npos);
