@@ -45,8 +45,10 @@ RawTextRanges::RawTextRanges(std::string_view text) {
     while ((pos = text.find('<', pos)) != std::string_view::npos) {
         if (text.compare(pos, 4, "<!--") == 0) {
             // A comment may mention "<script" without starting one.
+            m_marks.push_back({pos, pos + 4});
             const std::size_t close = text.find("-->", pos + 4);
             if (close == std::string_view::npos) break;
+            m_marks.push_back({close, close + 3});
             pos = close + 3;
             continue;
         }
@@ -55,10 +57,13 @@ RawTextRanges::RawTextRanges(std::string_view text) {
             ++pos;
             continue;
         }
+        m_marks.push_back({pos, pos + name.size() + 2});
         const std::size_t tagEnd = text.find('>', pos);
         if (tagEnd == std::string_view::npos) break;
         const std::size_t contentEnd = findEndTag(text, name, tagEnd + 1);
         const std::size_t end = contentEnd == std::string_view::npos ? text.size() : contentEnd;
+        if (contentEnd != std::string_view::npos)
+            m_marks.push_back({end, std::min(end + name.size() + 3, text.size())});
         m_ranges.push_back({tagEnd + 1, end});
         pos = end;
     }
@@ -68,6 +73,13 @@ bool RawTextRanges::contains(std::size_t pos) const {
     const auto it = std::upper_bound(m_ranges.begin(), m_ranges.end(), pos,
                                      [](std::size_t p, const Range& r) { return p < r.begin; });
     return it != m_ranges.begin() && pos < std::prev(it)->end;
+}
+
+bool RawTextRanges::touchesMarks(std::size_t begin, std::size_t end) const {
+    // The first mark that ends after `begin`; marks never overlap, so they end in order.
+    const auto it = std::upper_bound(m_marks.begin(), m_marks.end(), begin,
+                                     [](std::size_t p, const Range& r) { return p < r.end; });
+    return it != m_marks.end() && it->begin < end;
 }
 
 MatchFilter outsideRawText() {

@@ -18,11 +18,17 @@ public:
     // True when byte `pos` lies inside the content of a script or style element.
     [[nodiscard]] bool contains(std::size_t pos) const;
 
+    // True when the stretch [begin, end) overlaps one of the marks that decided the ranges: a
+    // comment's "<!--" or "-->", or the "<script" or "</style" (and the character after it) of
+    // a start or end tag. A change to the text anywhere else leaves the ranges as they are.
+    [[nodiscard]] bool touchesMarks(std::size_t begin, std::size_t end) const;
+
 private:
     struct Range {
         std::size_t begin, end;
     };
     std::vector<Range> m_ranges;
+    std::vector<Range> m_marks; // in text order
 };
 
 // A match filter (for replaceAllIgnoreCase) that keeps only matches outside scripts and style

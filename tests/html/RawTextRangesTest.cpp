@@ -27,5 +27,24 @@ TEST(RawTextRanges, IgnoresScriptTagsInComments) {
     EXPECT_TRUE(inside(page, "B"));
 }
 
+TEST(RawTextRanges, KnowsTheMarksThatDecideThem) {
+    const std::string page = "a <!-- x --> b <script type=j>c</script> d --> <style>e";
+    const RawTextRanges ranges(page);
+    const auto touches = [&](std::string_view from, std::size_t length) {
+        return ranges.touchesMarks(page.find(from), page.find(from) + length);
+    };
+    EXPECT_TRUE(touches("<!--", 1));
+    EXPECT_TRUE(touches("-- x", 1));
+    EXPECT_TRUE(touches("x --", 4)); // reaches into "-->"
+    EXPECT_FALSE(touches("x --", 2));
+    EXPECT_TRUE(touches("<script", 8));
+    EXPECT_TRUE(touches(" type", 1)); // the character after "<script"
+    EXPECT_FALSE(touches("type", 4));
+    EXPECT_TRUE(touches("</script", 9));
+    EXPECT_TRUE(touches("<style", 7));
+    EXPECT_FALSE(touches("d -->", 5)); // a "-->" that ends no comment
+    EXPECT_FALSE(touches("a", 1));
+}
+
 } // namespace
 } // namespace veilpost

@@ -1,0 +1,69 @@
+#include "search/KeySet.h"
+
+#include "codec/CaseFold.h"
+#include "codec/Utf8.h"
+
+#include <algorithm>
+
+namespace veilpost {
+
+std::size_t KeySet::foldedCharAt(std::string_view text, std::size_t pos, std::string& out) {
+    out.clear();
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte < 0x80) {
+        out.push_back(foldAscii(static_cast<char>(byte)));
+        return 1;
+    }
+    const DecodedChar c = decodeUtf8At(text, pos);
+    appendUtf8(out, foldCase(c.codePoint));
+    return c.length;
+}
+
+std::size_t KeySet::add(std::string_view key) {
+    std::string folded;
+    std::string one;
+    for (std::size_t at = 0; at < key.size();) {
+        at += foldedCharAt(key, at, one);
+        folded += one;
+    }
+    if (const auto it = m_ids.find(folded); it != m_ids.end()) return it->second;
+    const std::size_t id = m_folded.size();
+    if (!folded.empty()) m_firstBytes[static_cast<unsigned char>(folded[0])] = true;
+    m_folded.push_back(std::move(folded));
+    m_ids.emplace(m_folded.back(), id);
+    m_sortedValid = false;
+    return id;
+}
+
+bool KeySet::mayBeginAt(std::string_view text, std::size_t pos) const {
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte < 0x80) return m_firstBytes[static_cast<unsigned char>(foldAscii(text[pos]))];
+    std::string folded;
+    foldedCharAt(text, pos, folded);
+    return m_firstBytes[static_cast<unsigned char>(folded[0])];
+}
+
+void KeySet::sortKeys() const {
+    m_sortedIds.clear();
+    std::size_t total = 0;
+    for (std::size_t id = 0; id < m_folded.size(); ++id)
+        if (!m_folded[id].empty()) {
+            m_sortedIds.push_back(id);
+            total += m_folded[id].size();
+        }
+    std::sort(m_sortedIds.begin(), m_sortedIds.end(),
+              [this](std::size_t a, std::size_t b) { return m_folded[a] < m_folded[b]; });
+    m_sortedChars.clear();
+    m_sortedChars.reserve(total);
+    for (std::size_t id : m_sortedIds)
+        m_sortedChars += m_folded[id];
+    m_sorted.clear();
+    std::size_t at = 0;
+    for (std::size_t id : m_sortedIds) {
+        m_sorted.push_back(std::string_view(m_sortedChars).substr(at, m_folded[id].size()));
+        at += m_folded[id].size();
+    }
+    m_sortedValid = true;
+}
+
+} // namespace veilpost
