@@ -192,6 +192,14 @@ std::string ScrambleString(std::string_view text, ScrambleMethod method, Scrambl
     return out;
 }
 
+std::size_t scrambleDraws(std::string_view text, ScrambleMethod method) {
+    if (method != ScrambleMethod::Mixed) return 0;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++characters)
+        i += static_cast<unsigned char>(text[i]) < 0x80 ? 1 : decodeUtf8At(text, i).length;
+    return characters;
+}
+
 std::string DescrambleString(std::string_view text) {
     std::string out;
     // Every piece that gives a character takes at least four bytes per three it writes

@@ -25,6 +25,10 @@ namespace veilpost {
 [[nodiscard]] std::string ScrambleString(std::string_view text, ScrambleMethod method,
                                          ScrambleRandom& random);
 
+// How many times ScrambleString tosses the coin for `text`: once per character under Mixed,
+// never under Decimal and Hexadecimal.
+[[nodiscard]] std::size_t scrambleDraws(std::string_view text, ScrambleMethod method);
+
 // Turns a list of references back into text, forgiving about its form: every "&#" is
 // deleted, the rest is cut at every ";", and each piece that reads as a number from 0 to
 // 255 (decimal, or hexadecimal after a leading lower-case "x") gives the Windows-1252

@@ -30,6 +30,20 @@ ScrambleRandom ScrambleRandom::fromEntropy() {
     return ScrambleRandom(seed);
 }
 
+void ScrambleRandom::skipBits(std::uint64_t count) {
+    if (count <= static_cast<std::uint64_t>(m_bitsLeft)) {
+        m_bits = count == 64 ? 0 : m_bits >> count;
+        m_bitsLeft -= static_cast<int>(count);
+        return;
+    }
+    count -= static_cast<std::uint64_t>(m_bitsLeft);
+    for (; count > 64; count -= 64)
+        (void)nextWord();
+    m_bits = nextWord();
+    m_bitsLeft = 64;
+    skipBits(count);
+}
+
 // xoshiro256**
 std::uint64_t ScrambleRandom::nextWord() {
     const std::uint64_t result = rotl(m_state[1] * 5, 7) * 9;

@@ -28,6 +28,10 @@ public:
 
     [[nodiscard]] std::uint64_t nextWord();
 
+    // Tosses the coin `count` times and forgets the results: the generator then stands where
+    // `count` calls of nextBit() would have left it.
+    void skipBits(std::uint64_t count);
+
 private:
     std::uint64_t m_state[4];
     std::uint64_t m_bits = 0;

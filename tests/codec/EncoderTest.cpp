@@ -81,6 +81,34 @@ TEST(ScrambleString, MixedIsReproducibleWithTheSameSeed) {
     EXPECT_NE(a, ScrambleString(text, ScrambleMethod::Mixed, other));
 }
 
+TEST(ScrambleRandom, SkippingBitsLeavesItWhereTossingThemWould) {
+    for (const std::uint64_t first : {0, 1, 63, 64, 65, 200}) {
+        for (const std::uint64_t skip : {0, 1, 5, 63, 64, 65, 128, 1000}) {
+            ScrambleRandom tossed(9), skipped(9);
+            for (std::uint64_t i = 0; i < first; ++i) {
+                (void)tossed.nextBit();
+                (void)skipped.nextBit();
+            }
+            for (std::uint64_t i = 0; i < skip; ++i)
+                (void)tossed.nextBit();
+            skipped.skipBits(skip);
+            for (int i = 0; i < 130; ++i)
+                ASSERT_EQ(tossed.nextBit(), skipped.nextBit()) << first << " " << skip << " " << i;
+        }
+    }
+}
+
+TEST(ScrambleDraws, CountsTheTossesOfAMixedScramble) {
+    const std::string text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"
+                             "b\xFF";
+    EXPECT_EQ(scrambleDraws(text, ScrambleMethod::Mixed), 6u);
+    EXPECT_EQ(scrambleDraws(text, ScrambleMethod::Decimal), 0u);
+    ScrambleRandom tossed(4), skipped(4);
+    (void)ScrambleString(text, ScrambleMethod::Mixed, tossed);
+    skipped.skipBits(scrambleDraws(text, ScrambleMethod::Mixed));
+    EXPECT_EQ(tossed.nextWord(), skipped.nextWord());
+}
+
 TEST(ScrambleString, MixedDiffersBetweenCalls) {
     ScrambleRandom random(3);
     const std::string text(64, 'm');
