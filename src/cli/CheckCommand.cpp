@@ -62,6 +62,7 @@ protected:
         return {.verb = "Checked", .kind = RunKind::Scramble, .dryRun = true};
     }
     [[nodiscard]] bool writesPages() const override { return false; }
+    [[nodiscard]] bool needsRecords() const override { return true; }
 
 private:
     ScrambleOptions m_options;

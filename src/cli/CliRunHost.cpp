@@ -45,8 +45,8 @@ InterruptGuard::~InterruptGuard() {
         ::sigaction(kStopSignals[i], &m_previous[i], nullptr);
 }
 
-CliRunHost::CliRunHost(std::ostream& err, bool showProgress)
-    : m_err(err), m_showProgress(showProgress) {
+CliRunHost::CliRunHost(std::ostream& err, bool showProgress, bool keepRecords)
+    : m_err(err), m_showProgress(showProgress), m_keepRecords(keepRecords) {
 }
 
 void CliRunHost::runStarted(std::size_t) {
@@ -63,7 +63,7 @@ void CliRunHost::fileStarted(std::size_t fileNumber, std::size_t fileCount,
 }
 
 void CliRunHost::addRecord(const ReplacementRecord& record) {
-    m_records.push_back(record);
+    if (m_keepRecords) m_records.push_back(record);
     if (record.kind == RecordKind::MissingFile) fail(record.path, "file not found");
 }
 

@@ -44,7 +44,8 @@ struct PageNote {
 // terminal, one line on standard error for every failure, and everything kept for the report.
 class CliRunHost : public RunHost {
 public:
-    CliRunHost(std::ostream& err, bool showProgress);
+    // Without `keepRecords` only the counters, failures and written pages are kept.
+    CliRunHost(std::ostream& err, bool showProgress, bool keepRecords = true);
 
     bool confirmStart(const RunMessage&) override { return true; }
     void runStarted(std::size_t fileCount) override;
@@ -52,6 +53,7 @@ public:
                      const std::string& caption) override;
     void progress(const RunProgress&) override {}
     void addRecord(const ReplacementRecord& record) override;
+    [[nodiscard]] bool keepsRecords() const override { return m_keepRecords; }
     void pageWritten(const std::string& path) override;
     void reportError(const RunError& error) override;
     void pageNote(const std::string& path, const std::string& text) override;
@@ -79,6 +81,7 @@ private:
 
     std::ostream& m_err;
     bool m_showProgress;
+    bool m_keepRecords;
     bool m_barShown = false;
     std::vector<ReplacementRecord> m_records;
     std::vector<FailedPage> m_failed;

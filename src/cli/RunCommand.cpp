@@ -100,7 +100,7 @@ int RunCommand::runFilter(CommandIo& io) {
         return kExitUsage;
     }
     StandardInputPage page(std::string(std::istreambuf_iterator<char>(io.in), {}));
-    CliRunHost host(io.err, false);
+    CliRunHost host(io.err, false, needsRecords());
     const StringTable strings(Language::English);
     InterruptGuard interrupt;
     const RunOutcome outcome = runEngine({kStandardInput}, page, host, strings);
@@ -143,7 +143,7 @@ int RunCommand::run(CommandIo& io) {
         return runFilter(io);
     // From the start: a signal while the pages are collected stops the run at its first poll.
     InterruptGuard interrupt;
-    CliRunHost host(io.err, io.errIsTerminal && !m_quiet);
+    CliRunHost host(io.err, io.errIsTerminal && !m_quiet, needsRecords());
     std::vector<std::string> paths;
     if (const int code = pages(io, host, paths); code != kExitSuccess) return code;
     handleLeftovers(io, host, paths);

@@ -34,6 +34,8 @@ protected:
     // Whether the command writes pages: with PATH "-" the result then goes to standard output
     // and the report to standard error.
     [[nodiscard]] virtual bool writesPages() const { return true; }
+    // Whether the command needs the records of the run (for the report, or what it prints).
+    [[nodiscard]] virtual bool needsRecords() const { return m_report != ReportFormat::None; }
 
     // The exit code: cancelled (128 + the signal: 130 for Ctrl-C, 143 for SIGTERM, 129 for
     // SIGHUP), then addresses found (when `addressesFound` is more than 0), then failed files,

@@ -65,6 +65,10 @@ public:
                              const std::string& fileName, const std::string& caption) = 0;
     virtual void progress(const RunProgress& progress) = 0;
     virtual void addRecord(const ReplacementRecord& record) = 0;
+    // False when the program keeps and shows none of the records of findings (the counters
+    // are all it reports): a run then passes only those of missing files, and leaves out the
+    // making of the others, which can be long texts.
+    [[nodiscard]] virtual bool keepsRecords() const { return true; }
     // A page was written back (never in test mode).
     virtual void pageWritten(const std::string& path) { (void)path; }
     // The run has finished a page: `pageText` is the page as the run left it, in test mode

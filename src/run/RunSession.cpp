@@ -121,8 +121,9 @@ bool RunSession::walkPieceList(std::size_t count, const std::function<void(std::
 }
 
 void RunSession::flushRecords(std::vector<ReplacementRecord>& records) {
-    for (const auto& record : records)
-        m_host.addRecord(record);
+    if (m_host.keepsRecords())
+        for (const auto& record : records)
+            m_host.addRecord(record);
     records.clear();
 }
 

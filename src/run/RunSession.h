@@ -53,6 +53,12 @@ public:
     // False when it could not be read (reported and counted as failed).
     bool beginPage(std::size_t fileNumber, std::size_t fileCount, const std::string& path);
 
+    // True when pageChanged() writes the page (SaveMode::AfterEveryChange, not in test mode):
+    // the buffer must hold the page's current text then.
+    [[nodiscard]] bool writesEveryChange() const {
+        return m_writing.saveMode == SaveMode::AfterEveryChange && !m_writing.testMode;
+    }
+
     // The run changed the page: with SaveMode::AfterEveryChange it is written now. Nothing is
     // written in test mode, nor when the page's text is what its file already holds.
     void pageChanged();
