@@ -1,9 +1,7 @@
 #include "scramble/LinkRewrite.h"
 
 #include "codec/CaseFold.h"
-#include "codec/CharacterReferences.h"
-#include "html/HrefRewrite.h"
-#include "html/RawTextRanges.h"
+#include "scramble/LinkRewritePass.h"
 #include "search/TextSearch.h"
 
 namespace veilpost {
@@ -13,20 +11,6 @@ namespace {
 constexpr std::string_view kMailto = "mailto:";
 constexpr std::string_view kHttp = "http://";
 constexpr std::string_view kHttps = "https://";
-
-bool treats(const LinkRewriteOptions& options, bool mailto, bool web) {
-    switch (options.filter) {
-    case TagFilter::Urls:
-        return web;
-    case TagFilter::Both:
-        return web || mailto;
-    case TagFilter::Email:
-        return mailto;
-    case TagFilter::None:
-        break;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -54,37 +38,10 @@ bool ProcessLinkTarget(std::string& pageText, std::string_view fileName, std::st
                        std::string_view target, const LinkRewriteOptions& options,
                        ScrambleRandom& random, std::vector<ReplacementRecord>& records,
                        RunStatistics& statistics) {
-    if (target.substr(0, 2) == "&#") {
-        records.push_back({RecordKind::AlreadyScrambledLink,
-                           std::string(fileName),
-                           std::string(path),
-                           std::string(target),
-                           {}});
-        ++statistics.alreadyScrambledTags;
-        return false;
-    }
-    if (options.filter == TagFilter::None) return false;
-    const bool mailto = isMailtoTarget(target);
-    const bool web = isWebTarget(target, options.httpsLikeHttp);
-    if (!treats(options, mailto, web)) {
-        ++statistics.otherTags;
-        return false;
-    }
-
-    const auto scramble = [&](std::string_view text) {
-        return ScrambleKeepingReferences(text, options.method, random);
-    };
-    records.push_back({RecordKind::RewrittenLink, std::string(fileName), std::string(path),
-                       std::string(target), scramble(linkDisplayText(target, options))});
-    rewriteHrefValues(pageText, target, scramble);
-    ++statistics.replacedTags;
-
-    if (web && options.includeText && options.filter != TagFilter::Email) {
-        replaceAllIgnoreCase(pageText, CaseInsensitivePattern(std::string(target)), scramble,
-                             outsideRawText());
-        ++statistics.replacedTexts;
-    }
-    return true;
+    LinkRewritePass pass(std::move(pageText), {std::string(target)}, options);
+    const bool treated = pass.processNext(fileName, path, random, records, statistics);
+    pageText = pass.takeText();
+    return treated;
 }
 
 } // namespace veilpost

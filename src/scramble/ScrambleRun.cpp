@@ -3,6 +3,7 @@
 #include "html/AnchorScanner.h"
 #include "html/BrowserLinks.h"
 #include "scramble/BrowserLinkScramble.h"
+#include "scramble/LinkRewritePass.h"
 #include "scramble/TextAddressPass.h"
 
 #include <algorithm>
@@ -15,21 +16,27 @@ namespace {
 bool runTextPass(RunSession& session, const ScrambleRunOptions& options, ScrambleRandom& random) {
     std::string& text = session.buffer().text();
     TextAddressPass pass(text, options.links.method, random);
-    const std::size_t addresses = pass.addresses().size();
+    const std::size_t addresses = pass.count();
     if (addresses == 0) return true;
     session.host().progress({.itemValue = 0, .itemMaximum = addresses});
+    const bool keepsRecords = session.host().keepsRecords();
     session.walkPieceList(addresses, [&](std::size_t k) {
-        session.host().progress({.itemValue = k, .currentTag = pass.addresses()[k]});
-        const auto record =
-            pass.replaceAddress(k, session.currentFileName(), session.currentPath());
+        session.host().progress({.itemValue = k, .currentTag = std::string(pass.address(k))});
+        const bool replaced = pass.replace(k);
+        std::optional<ReplacementRecord> record;
+        if (replaced && keepsRecords)
+            record = pass.record(k, session.currentFileName(), session.currentPath());
+        else if (replaced)
+            pass.skipRecord(k);
         session.host().progress({.processedTagLabel = session.counterLabel(str::ReplacingEmailText,
                                                                            k + 1, addresses + 1)});
-        if (record) {
-            session.host().addRecord(*record);
+        if (replaced) {
+            if (record) session.host().addRecord(*record);
             ++session.statistics().replacedTexts;
         }
     });
     if (session.cancelPolled()) return false;
+    pass.finish();
     session.pageChanged();
     return true;
 }
@@ -51,7 +58,7 @@ bool scramblePage(RunSession& session, const ScrambleRunOptions& options,
     ScrambleRandom& random = pageRandom ? *pageRandom : runRandom;
     // With allLinks the page's tags are read as a browser reads them; the anchor scan keeps
     // only the anchors that are no tags (in comments, scripts, attribute values).
-    const std::vector<std::string> targets =
+    std::vector<std::string> targets =
         options.links.allLinks ? FindAnchorTagsOutsideTags(text) : FindAnchorTags(text);
     const std::size_t n = targets.size();
     session.host().progress({.itemValue = 0, .itemMaximum = std::max<std::size_t>(n, 2) - 1});
@@ -64,6 +71,7 @@ bool scramblePage(RunSession& session, const ScrambleRunOptions& options,
         if (changed) session.pageChanged();
     }
     bool cancelledInPage = false;
+    LinkRewritePass links(std::move(text), std::move(targets), options.links);
     for (std::size_t i = 0; i < n; ++i) {
         if (session.cancelPolled()) {
             cancelledInPage = true;
@@ -71,14 +79,17 @@ bool scramblePage(RunSession& session, const ScrambleRunOptions& options,
         }
         session.host().progress(
             {.itemValue = i,
-             .currentTag = targets[i],
+             .currentTag = links.targets()[i],
              .processedTagLabel = session.counterLabel(str::CurrentProcessedTag, i + 1, n)});
-        const bool rewritten =
-            ProcessLinkTarget(text, session.currentFileName(), session.currentPath(), targets[i],
-                              options.links, random, records, session.statistics());
+        const bool rewritten = links.processNext(session.currentFileName(), session.currentPath(),
+                                                 random, records, session.statistics());
         session.flushRecords(records);
-        if (rewritten) session.pageChanged();
+        if (rewritten) {
+            if (session.writesEveryChange()) text = links.text();
+            session.pageChanged();
+        }
     }
+    text = links.takeText();
     const TagFilter filter = options.links.filter;
     if (options.links.includeText && (filter == TagFilter::Email || filter == TagFilter::Both)) {
         if (!runTextPass(session, options, random)) return false;

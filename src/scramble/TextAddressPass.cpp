@@ -6,7 +6,12 @@
 #include "codec/Utf8.h"
 #include "codec/Windows1252.h"
 #include "html/RawTextRanges.h"
-#include "search/TextSearch.h"
+#include "search/KeySet.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <unordered_map>
 
 namespace veilpost {
 
@@ -32,36 +37,43 @@ bool isLeadCharacter(char32_t c) {
     }
 }
 
-// True when what stands right before byte `pos` is a lead character, written as itself or as
-// a character reference ("&lt;", "&#32;", "&nbsp;").
-bool followsLead(std::string_view text, std::size_t pos) {
-    if (pos == 0) return false;
-    const char before = text[pos - 1];
-    if (before == ';' || (before >= '0' && before <= '9') || (before >= 'a' && before <= 'z') ||
-        (before >= 'A' && before <= 'Z')) {
-        const auto reference = htmlReferenceEndingAt(text, pos);
-        return reference && reference->second == 0 && isLeadCharacter(reference->character);
+// Calls visit(p) for every position p that follows a lead character, written as itself or as
+// a character reference, in text order.
+template <class Visit> void forEachLeadEnd(std::string_view text, Visit&& visit) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            if (c == '&') {
+                if (const auto reference = htmlReferenceAt(text, i)) {
+                    if (reference->second == 0 && isLeadCharacter(reference->character))
+                        visit(i + reference->length);
+                    i += reference->length - 1;
+                }
+            } else if (isLeadCharacter(c)) {
+                visit(i + 1);
+            }
+        } else if (c == 0xC2 && i + 1 < text.size() && text[i + 1] == '\xA0') {
+            visit(i + 2);
+            ++i;
+        }
     }
-    if (static_cast<unsigned char>(before) < 0x80) return isLeadCharacter(char32_t(before));
-    return pos >= 2 && text.substr(pos - 2, 2) == "\xC2\xA0";
 }
 
-// True when an "&" inside the stretch begins a character reference: such a stretch would cut
-// the reference apart.
-bool cutsReference(std::string_view text, std::size_t pos, std::size_t length) {
-    for (std::size_t amp = text.find('&', pos); amp < pos + length; amp = text.find('&', amp + 1))
-        if (beginsHtmlReference(text, amp)) return true;
-    return false;
-}
-
-std::string foldedKey(std::string_view text) {
-    std::string key;
-    for (std::size_t i = 0; i < text.size();) {
-        const DecodedChar c = decodeUtf8At(text, i);
-        appendUtf8(key, foldCase(c.codePoint));
-        i += c.length;
+// The run of address characters around `at` (an address character itself): [begin, end).
+AddressSpan addressRunAround(std::string_view text, std::size_t at) {
+    std::size_t begin = at;
+    while (begin > 0) {
+        const std::size_t prev = previousCharStart(text, begin);
+        if (!IsAddressChar(decodeUtf8At(text, prev).codePoint)) break;
+        begin = prev;
     }
-    return key;
+    std::size_t end = at;
+    while (end < text.size()) {
+        const DecodedChar c = decodeUtf8At(text, end);
+        if (!IsAddressChar(c.codePoint)) break;
+        end += c.length;
+    }
+    return {begin, end};
 }
 
 } // namespace
@@ -76,43 +88,63 @@ bool IsAddressChar(char32_t character) {
     return code >= 223;                         // ß à-ÿ ÷
 }
 
-std::string FindAddressesInText(std::string_view text) {
-    std::string result;
-    for (std::size_t at = text.find('@'); at != std::string_view::npos;
-         at = text.find('@', at + 1)) {
+std::vector<AddressSpan> findAddressSpans(std::string_view text) {
+    std::vector<AddressSpan> spans;
+    // Every "@" of one run of address characters shares the run, and the references in it
+    // cut it into the pieces an address can be; both are worked out once per run.
+    AddressSpan run{0, 0};
+    std::vector<AddressSpan> references; // in the current run, in order
+    for (const char* hit = static_cast<const char*>(std::memchr(text.data(), '@', text.size()));
+         hit; hit = static_cast<const char*>(std::memchr(
+                  hit + 1, '@', text.size() - static_cast<std::size_t>(hit + 1 - text.data())))) {
+        const std::size_t at = static_cast<std::size_t>(hit - text.data());
         if (at == 0) continue;
-        std::size_t start = at;
-        while (start > 0) {
-            const std::size_t prev = previousCharStart(text, start);
-            if (!IsAddressChar(decodeUtf8At(text, prev).codePoint)) break;
-            start = prev;
-        }
-        // A character reference is never part of an address: the address begins after the
-        // last one before the "@" ("&lt;" ends the run anyway; "&lt" and "&#60" need no ";")
-        // and ends before the first one after it.
-        if (start >= 2 && text[start - 1] == '#' && text[start - 2] == '&') {
-            if (const auto reference = htmlReferenceAt(text, start - 2))
-                start = std::max(start, start - 2 + reference->length);
-        }
-        for (std::size_t amp = text.find('&', start); amp < at; amp = text.find('&', amp + 1)) {
-            if (const auto reference = htmlReferenceAt(text, amp)) {
-                start = amp + reference->length;
-                amp = start - 1;
+        if (at >= run.end) {
+            run = addressRunAround(text, at);
+            references.clear();
+            // A number that begins before the run ("&#60john") reaches into it.
+            if (run.begin >= 2 && text[run.begin - 1] == '#' && text[run.begin - 2] == '&')
+                if (const auto reference = htmlReferenceAt(text, run.begin - 2))
+                    references.push_back({run.begin - 2, run.begin - 2 + reference->length});
+            for (const char* amp = static_cast<const char*>(
+                     std::memchr(text.data() + run.begin, '&', run.end - run.begin));
+                 amp;
+                 amp = static_cast<const char*>(std::memchr(
+                     amp + 1, '&', run.end - static_cast<std::size_t>(amp + 1 - text.data())))) {
+                const std::size_t pos = static_cast<std::size_t>(amp - text.data());
+                if (const auto reference = htmlReferenceAt(text, pos)) {
+                    references.push_back({pos, pos + reference->length});
+                    amp = text.data() + pos + reference->length - 1;
+                    if (pos + reference->length >= run.end) break;
+                }
             }
         }
-        std::size_t end = at + 1;
-        while (end < text.size()) {
-            const DecodedChar c = decodeUtf8At(text, end);
-            if (!IsAddressChar(c.codePoint) || beginsHtmlReference(text, end)) break;
-            end += c.length;
+        // The address begins after the last reference before the "@" and ends before the
+        // first one after it.
+        std::size_t begin = run.begin, end = run.end;
+        for (const AddressSpan& reference : references) {
+            if (reference.begin < at)
+                begin = std::max(begin, reference.end);
+            else {
+                end = reference.begin;
+                break;
+            }
         }
-        if (start >= at || end == at + 1) continue;
+        if (begin >= at || end == at + 1) continue;
         // value="a@b.c": the six characters before the one in front of the address.
-        if (start >= 1) {
-            const std::size_t before = previousCharStart(text, start);
+        if (begin >= 1) {
+            const std::size_t before = previousCharStart(text, begin);
             if (before >= 6 && equalsIgnoreCase(text.substr(before - 6, 6), "value=")) continue;
         }
-        result.append(text, start, end - start);
+        spans.push_back({begin, end});
+    }
+    return spans;
+}
+
+std::string FindAddressesInText(std::string_view text) {
+    std::string result;
+    for (const AddressSpan& span : findAddressSpans(text)) {
+        result.append(text, span.begin, span.end - span.begin);
         result += ';';
     }
     return result;
@@ -132,33 +164,123 @@ std::vector<std::string> splitAddressList(std::string_view list) {
 
 TextAddressPass::TextAddressPass(std::string& pageText, ScrambleMethod method,
                                  ScrambleRandom& random)
-    : m_text(pageText), m_method(method), m_random(random),
-      m_addresses(splitAddressList(FindAddressesInText(pageText))) {
+    : m_page(pageText), m_method(method), m_random(random), m_spans(findAddressSpans(pageText)) {
 }
 
-std::optional<ReplacementRecord> TextAddressPass::replaceAddress(std::size_t index,
-                                                                 std::string_view fileName,
-                                                                 std::string_view path) {
-    const std::string& address = m_addresses.at(index);
-    if (address.find_first_not_of(" \t") == std::string::npos) return std::nullopt;
-    // An address holds no lead character, so its occurrences after the different lead
-    // characters never overlap, and one pass over the page replaces them all.
-    const MatchFilter outside = outsideRawText();
-    const std::size_t replaced = replaceAllIgnoreCase(
-        m_text, CaseInsensitivePattern(address),
-        [&](std::string_view matched) { return ScrambleString(matched, m_method, m_random); },
-        [&outside](std::string_view text, TextMatch m) {
-            return followsLead(text, m.pos) && !cutsReference(text, m.pos, m.length) &&
-                   outside(text, m);
+TextAddressPass::~TextAddressPass() = default;
+
+std::string_view TextAddressPass::address(std::size_t index) const {
+    const AddressSpan& span = m_spans.at(index);
+    return std::string_view(m_page).substr(span.begin, span.end - span.begin);
+}
+
+void TextAddressPass::planFrom(std::size_t first) {
+    const std::string_view text = base();
+    m_roundBegin = first;
+    m_roundEnd = m_spans.size();
+    // One key per distinct address text (in any letter case); the same stretch of the page,
+    // found once for each of its "@", is folded only once.
+    m_keys = std::make_unique<KeySet>();
+    KeySet& keys = *m_keys;
+    m_keyOf.assign(m_spans.size() - first, 0);
+    for (std::size_t i = first; i < m_spans.size(); ++i)
+        m_keyOf[i - first] = (i > first && m_spans[i].begin == m_spans[i - 1].begin)
+                                 ? m_keyOf[i - 1 - first]
+                                 : keys.add(address(i));
+    m_firstOfKey.assign(keys.size(), m_spans.size());
+    for (std::size_t i = m_spans.size(); i-- > first;)
+        m_firstOfKey[m_keyOf[i - first]] = i;
+    m_occurrences.assign(keys.size(), {});
+    m_keyReplaced.assign(keys.size(), false);
+
+    std::optional<RawTextRanges> rawText;
+    std::size_t hazard = m_spans.size(); // the first address whose replacement breaks a mark
+    std::vector<std::pair<std::size_t, Occurrence>> claims;
+    std::vector<Occurrence> matches; // key id and length of every key that stands at p
+    forEachLeadEnd(text, [&](std::size_t p) {
+        if (p >= text.size() || !keys.mayBeginAt(text, p)) return;
+        // Of the addresses that stand at p, the one met first in the list takes it; none may
+        // run into a character reference.
+        matches.clear();
+        keys.matchAt(text, p, [&](std::size_t id, std::size_t length) {
+            matches.push_back({id, length});
         });
-    const std::string key = foldedKey(address);
-    if (replaced > 0)
-        m_replaced.insert(key);
-    else if (!m_replaced.count(key))
-        return std::nullopt;
-    return ReplacementRecord{RecordKind::ReplacedTextFragment, std::string(fileName),
-                             std::string(path), address,
-                             ScrambleString(address, m_method, m_random)};
+        if (matches.empty()) return;
+        const std::size_t reach = p + matches.back().length;
+        std::size_t firstReference = reach;
+        for (std::size_t amp = text.substr(0, reach).find('&', p); amp != std::string_view::npos;
+             amp = text.substr(0, reach).find('&', amp + 1))
+            if (beginsHtmlReference(text, amp)) {
+                firstReference = amp;
+                break;
+            }
+        std::size_t best = keys.size(), bestLength = 0;
+        for (const Occurrence& match : matches) {
+            const std::size_t id = match.pos;
+            if (p + match.length > firstReference) break;
+            if (best == keys.size() || m_firstOfKey[id] < m_firstOfKey[best]) {
+                best = id;
+                bestLength = match.length;
+            }
+        }
+        if (best == keys.size()) return;
+        if (!rawText) rawText.emplace(text);
+        if (rawText->contains(p)) return;
+        claims.push_back({best, {p, bestLength}});
+        if (rawText->touchesMarks(p, p + bestLength)) hazard = std::min(hazard, m_firstOfKey[best]);
+    });
+    // Past a replacement that breaks a comment or script tag, scripts may stand elsewhere.
+    if (hazard < m_spans.size()) m_roundEnd = hazard + 1;
+    for (const auto& [id, occurrence] : claims)
+        if (m_firstOfKey[id] < m_roundEnd) m_occurrences[id].push_back(occurrence);
+}
+
+bool TextAddressPass::replace(std::size_t index) {
+    if (index != m_next) throw std::logic_error("TextAddressPass: addresses are taken in turn");
+    ++m_next;
+    if (index >= m_roundEnd) {
+        // Addresses of a later round that were replaced in this one still get their record.
+        if (m_keys)
+            for (std::size_t id = 0; id < m_keyReplaced.size(); ++id)
+                if (m_keyReplaced[id]) m_replacedEarlier.insert(m_keys->folded(id));
+        if (m_rebuilt || !m_done.empty()) {
+            m_base = applyEdits(base(), m_done);
+            m_rebuilt = true;
+        }
+        m_done.clear();
+        planFrom(index);
+    }
+    const std::string_view text = base();
+    const std::string_view address = this->address(index);
+    if (address.find_first_not_of(" \t") == std::string_view::npos) return false;
+    const std::size_t key = m_keyOf[index - m_roundBegin];
+    if (m_firstOfKey[key] == index) {
+        for (const Occurrence& occurrence : m_occurrences[key])
+            m_done.push_back({occurrence.pos, occurrence.pos + occurrence.length,
+                              ScrambleString(text.substr(occurrence.pos, occurrence.length),
+                                             m_method, m_random)});
+        if (!m_occurrences[key].empty()) m_keyReplaced[key] = true;
+    }
+    return m_keyReplaced[key] ||
+           (!m_replacedEarlier.empty() && m_replacedEarlier.count(m_keys->folded(key)));
+}
+
+ReplacementRecord TextAddressPass::record(std::size_t index, std::string_view fileName,
+                                          std::string_view path) {
+    const std::string_view address = this->address(index);
+    return {RecordKind::ReplacedTextFragment, std::string(fileName), std::string(path),
+            std::string(address), ScrambleString(address, m_method, m_random)};
+}
+
+void TextAddressPass::skipRecord(std::size_t index) {
+    m_random.skipBits(scrambleDraws(address(index), m_method));
+}
+
+void TextAddressPass::finish() {
+    if (m_rebuilt || !m_done.empty()) m_page = applyEdits(base(), m_done);
+    m_done.clear();
+    m_rebuilt = false;
+    m_base.clear();
 }
 
 } // namespace veilpost

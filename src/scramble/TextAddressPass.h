@@ -3,7 +3,10 @@
 #include "codec/ScrambleMethod.h"
 #include "codec/ScrambleRandom.h"
 #include "run/ReplacementRecord.h"
+#include "search/TextEdits.h"
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -12,16 +15,26 @@
 
 namespace veilpost {
 
+class KeySet;
+
 // True for the characters that make up an e-mail address: letters, digits, "&", ",", "-",
 // ".", "/", "@", "_", the small accented letters of Windows-1252 and "ß"; every character
 // beyond Windows-1252 counts too. Blanks, quotes, brackets and capital accented letters do not.
 [[nodiscard]] bool IsAddressChar(char32_t character);
 
-// The e-mail addresses standing as plain text in the page, each followed by ";", in page
-// order, duplicates kept: "a@b.c;d@e.f;". An address is the run of address characters on both
-// sides of an "@"; one that follows "value=" and one more character is skipped (form fields).
-// Every "@" is examined, so "a@b@c" is found twice. A character reference is never part of an
-// address: "&lt;a@b.c&gt;" and "&ltb@c.d" give "a@b.c;b@c.d;".
+// Where an address stands in a page text: bytes [begin, end).
+struct AddressSpan {
+    std::size_t begin = 0, end = 0;
+};
+
+// The e-mail addresses standing as plain text in the page, in page order, duplicates kept. An
+// address is the run of address characters on both sides of an "@"; one that follows "value="
+// and one more character is skipped (form fields). Every "@" is examined, so "a@b@c" is found
+// twice. A character reference is never part of an address: "&lt;a@b.c&gt;" and "&ltb@c.d"
+// give "a@b.c" and "b@c.d". One look at every "@" and at every address character.
+[[nodiscard]] std::vector<AddressSpan> findAddressSpans(std::string_view pageText);
+
+// The same addresses as one text, each followed by ";": "a@b.c;d@e.f;".
 [[nodiscard]] std::string FindAddressesInText(std::string_view pageText);
 
 // The addresses of such a list, without the empty piece after the last ";".
@@ -31,26 +44,68 @@ namespace veilpost {
 // show progress and poll for cancel between them. An address is replaced wherever it follows
 // a blank (space, tab, line break, no-break space), "<", "=", ":" or ">", written as itself or
 // as a character reference ("&lt;", "&#32;", "&nbsp;"), any letter case, outside scripts and
-// style sheets, and never where it would cut a character reference apart.
+// style sheets, and never where it would cut a character reference apart. The page is read
+// once for all its addresses and written once, by finish().
 class TextAddressPass {
 public:
+    // Finds the addresses of `pageText`, which must stay as it is until finish().
     TextAddressPass(std::string& pageText, ScrambleMethod method, ScrambleRandom& random);
+    ~TextAddressPass();
+    TextAddressPass(const TextAddressPass&) = delete;
+    TextAddressPass& operator=(const TextAddressPass&) = delete;
 
     // The addresses found when the pass began.
-    [[nodiscard]] const std::vector<std::string>& addresses() const { return m_addresses; }
+    [[nodiscard]] std::size_t count() const { return m_spans.size(); }
+    [[nodiscard]] std::string_view address(std::size_t index) const;
 
-    // Replaces address `index`. Gives its record when the address was replaced now or earlier
-    // in this pass; nothing when no occurrence could be replaced (no record and no count, so
-    // the list never claims a replacement that did not happen).
+    // Replaces address `index`; the addresses are taken in turn, 0, 1, 2, ..., and none may be
+    // left out. True when the address was replaced now or earlier in this pass: it then has a
+    // record, to be taken with record() or skipRecord() before the next address; false when
+    // no occurrence could be replaced (no record and no count, so the list never claims a
+    // replacement that did not happen).
+    bool replace(std::size_t index);
+    // The record of the address replace() just took: the address and a scramble of its own.
+    [[nodiscard]] ReplacementRecord record(std::size_t index, std::string_view fileName,
+                                           std::string_view path);
+    // For a program that keeps no records: takes the Mixed draws that record() would take.
+    void skipRecord(std::size_t index);
+
+    // replace() and record() in one.
     std::optional<ReplacementRecord> replaceAddress(std::size_t index, std::string_view fileName,
-                                                    std::string_view path);
+                                                    std::string_view path) {
+        if (!replace(index)) return std::nullopt;
+        return record(index, fileName, path);
+    }
+
+    // Writes the replacements made so far into the page text; the pass ends with it.
+    void finish();
 
 private:
-    std::string& m_text;
+    void planFrom(std::size_t first);
+    [[nodiscard]] std::string_view base() const { return m_rebuilt ? m_base : m_page; }
+
+    std::string& m_page;
     ScrambleMethod m_method;
     ScrambleRandom& m_random;
-    std::vector<std::string> m_addresses;
-    std::set<std::string> m_replaced; // folded texts of the addresses replaced so far
+    std::vector<AddressSpan> m_spans; // in m_page as it was found
+    std::size_t m_next = 0;
+
+    // A round plans the addresses from m_roundBegin on against base(), up to m_roundEnd: the
+    // first address whose replacements could depend on the ones before it in a way the plan
+    // cannot see (one that breaks a comment or script tag).
+    std::string m_base;
+    bool m_rebuilt = false;
+    std::size_t m_roundBegin = 0, m_roundEnd = 0;
+    struct Occurrence {
+        std::size_t pos, length;
+    };
+    std::vector<std::size_t> m_keyOf;                   // per address of the round
+    std::vector<std::size_t> m_firstOfKey;              // per key: its first address
+    std::vector<std::vector<Occurrence>> m_occurrences; // per key, in text order
+    std::unique_ptr<KeySet> m_keys;                     // the distinct addresses
+    std::vector<bool> m_keyReplaced;                    // per key
+    std::set<std::string> m_replacedEarlier;            // folded keys of earlier rounds
+    std::vector<TextEdit> m_done;
 };
 
 } // namespace veilpost

@@ -1,7 +1,7 @@
 // Real pages from public sites: scrambling must leave what a browser shows unchanged.
 #include "html/AnchorScanner.h"
 #include "page/PageEncoding.h"
-#include "scramble/LinkRewrite.h"
+#include "scramble/LinkRewritePass.h"
 #include "scramble/TextAddressPass.h"
 #include "support/BrowserReading.h"
 #include "support/TempDir.h"
@@ -32,11 +32,15 @@ std::string scramble(std::string text, std::vector<ReplacementRecord>& records) 
     ScrambleRandom random(5);
     RunStatistics statistics;
     const LinkRewriteOptions options{TagFilter::Both, ScrambleMethod::Mixed, true, true};
-    for (const std::string& target : FindAnchorTags(text))
-        ProcessLinkTarget(text, "p", "p", target, options, random, records, statistics);
+    std::vector<std::string> targets = FindAnchorTags(text);
+    LinkRewritePass links(std::move(text), std::move(targets), options);
+    while (links.handled() < links.targets().size())
+        links.processNext("p", "p", random, records, statistics);
+    text = links.takeText();
     TextAddressPass pass(text, ScrambleMethod::Mixed, random);
-    for (std::size_t i = 0; i < pass.addresses().size(); ++i)
+    for (std::size_t i = 0; i < pass.count(); ++i)
         if (auto record = pass.replaceAddress(i, "p", "p")) records.push_back(*record);
+    pass.finish();
     return text;
 }
 

@@ -143,6 +143,27 @@ TEST_F(ScrambleRunTest, TestModeWritesNothingButReportsTheSame) {
     EXPECT_EQ(test.message.text, real.message.text);
 }
 
+TEST_F(ScrambleRunTest, AHostThatKeepsNoRecordsGetsTheSamePagesAndCounts) {
+    // Mixed, so that records left unmade must still take their draws.
+    const std::string content = "<a href=\"mailto:a@b.c\">a@b.c</a> x@y.z,a@b.c\n"
+                                "<p>a@b.c</p> <a href=\"http://w\">http://w</a> q@r.s";
+    options.links = {.filter = TagFilter::Both, .method = ScrambleMethod::Mixed};
+    options.pageSeed = 5;
+    const std::string a = page("a.htm", content);
+    const RunOutcome keeping = run({a});
+    const std::string kept = readFile(a);
+
+    struct Forgetful : ScriptedHost {
+        bool keepsRecords() const override { return false; }
+    } forgetful;
+    writeFile(a, content);
+    const RunOutcome forgetting = RunScramble({a}, options, forgetful, kEnglish, random);
+    EXPECT_EQ(readFile(a), kept);
+    EXPECT_EQ(forgetting.statistics, keeping.statistics);
+    EXPECT_TRUE(forgetful.records.empty());
+    EXPECT_GT(host.records.size(), 3u);
+}
+
 TEST_F(ScrambleRunTest, CancelStopsAtTheNextPollAndKeepsWhatWasWritten) {
     const std::string a =
         page("a.htm", R"(<a href="mailto:a@b.c">1</a><a href="mailto:d@e.f">2</a>)");

@@ -79,9 +79,10 @@ PassResult runPass(std::string page) {
     ScrambleRandom random(1);
     PassResult result{std::move(page), {}};
     TextAddressPass pass(result.page, ScrambleMethod::Decimal, random);
-    for (std::size_t i = 0; i < pass.addresses().size(); ++i)
+    for (std::size_t i = 0; i < pass.count(); ++i)
         if (auto record = pass.replaceAddress(i, "p.htm", "/p.htm"))
             result.records.push_back(*record);
+    pass.finish();
     return result;
 }
 

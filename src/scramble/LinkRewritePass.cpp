@@ -1,0 +1,302 @@
+#include "scramble/LinkRewritePass.h"
+
+#include "codec/CaseFold.h"
+#include "codec/CharacterReferences.h"
+#include "codec/Utf8.h"
+#include "html/RawTextRanges.h"
+#include "search/KeySet.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <set>
+#include <tuple>
+
+namespace veilpost {
+
+namespace {
+
+bool isHtmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// A value that can stand unquoted in an attribute: no blanks, quotes or angle brackets.
+bool isUnquotedValue(std::string_view value) {
+    if (value.empty()) return false;
+    for (char c : value)
+        if (isHtmlSpace(c) || c == '"' || c == '\'' || c == '<' || c == '>' || c == '`')
+            return false;
+    return true;
+}
+
+std::string_view withoutTrailingBlanks(std::string_view text) {
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+// True when the `count` characters before byte `end` read `word` (ignoring case); gives where
+// they begin.
+bool wordEndsAt(std::string_view text, std::size_t end, std::string_view word, std::size_t& start) {
+    std::size_t at = end;
+    for (std::size_t i = word.size(); i-- > 0;) {
+        if (at == 0) return false;
+        at = previousCharStart(text, at);
+        const char32_t c = foldCase(decodeUtf8At(text, at).codePoint);
+        if (c != static_cast<char32_t>(word[i])) return false;
+    }
+    start = at;
+    return true;
+}
+
+// Where a treated link target can begin: every "mailto:", "http:" and "https:" of the text (any
+// letter case), in text order.
+std::vector<std::size_t> schemeStarts(std::string_view text) {
+    std::vector<std::size_t> starts;
+    for (const char* colon = static_cast<const char*>(std::memchr(text.data(), ':', text.size()));
+         colon;
+         colon = static_cast<const char*>(std::memchr(
+             colon + 1, ':', text.size() - static_cast<std::size_t>(colon + 1 - text.data())))) {
+        const std::size_t at = static_cast<std::size_t>(colon - text.data());
+        std::size_t start;
+        if (wordEndsAt(text, at, "mailto", start) || wordEndsAt(text, at, "https", start) ||
+            wordEndsAt(text, at, "http", start))
+            starts.push_back(start);
+        if (colon + 1 == text.data() + text.size()) break;
+    }
+    return starts;
+}
+
+// True when `key` could match text that a scramble of a link target wrote: such text begins
+// with the reference of "h" or "m" (any of the forms a scramble writes), so a key that holds an
+// "&" from which on it agrees with one of those can reach into it.
+bool mayReachIntoScrambledText(std::string_view key) {
+    static constexpr std::string_view kStarts[] = {"&#104;", "&#x68;", "&#72;", "&#x48;",
+                                                   "&#109;", "&#x6d;", "&#77;", "&#x4d;"};
+    for (std::size_t amp = key.find('&'); amp != std::string_view::npos;
+         amp = key.find('&', amp + 1)) {
+        const std::string_view rest = key.substr(amp);
+        for (std::string_view start : kStarts) {
+            const std::size_t n = std::min(rest.size(), start.size());
+            bool agree = true;
+            for (std::size_t i = 0; i < n && agree; ++i)
+                agree = foldAscii(rest[i]) == start[i];
+            if (agree) return true;
+        }
+    }
+    return false;
+}
+
+enum class Treatment { AlreadyScrambled, Untouched, Other, Treated };
+
+Treatment treatmentOf(std::string_view target, const LinkRewriteOptions& options, bool& web) {
+    web = false;
+    if (target.substr(0, 2) == "&#") return Treatment::AlreadyScrambled;
+    if (options.filter == TagFilter::None) return Treatment::Untouched;
+    const bool mailto = isMailtoTarget(target);
+    web = isWebTarget(target, options.httpsLikeHttp);
+    switch (options.filter) {
+    case TagFilter::Urls:
+        return web ? Treatment::Treated : Treatment::Other;
+    case TagFilter::Both:
+        return (web || mailto) ? Treatment::Treated : Treatment::Other;
+    case TagFilter::Email:
+        return mailto ? Treatment::Treated : Treatment::Other;
+    case TagFilter::None:
+        break;
+    }
+    return Treatment::Untouched;
+}
+
+} // namespace
+
+LinkRewritePass::LinkRewritePass(std::string pageText, std::vector<std::string> targets,
+                                 const LinkRewriteOptions& options)
+    : m_text(std::move(pageText)), m_targets(std::move(targets)), m_options(options) {
+    m_firstOpOfTarget.reserve(m_targets.size());
+    for (std::size_t t = 0; t < m_targets.size(); ++t) {
+        m_firstOpOfTarget.push_back(m_ops.size());
+        bool web = false;
+        if (treatmentOf(m_targets[t], m_options, web) != Treatment::Treated) continue;
+        m_ops.push_back({t, OpKind::Href});
+        if (web && m_options.includeText && m_options.filter != TagFilter::Email)
+            m_ops.push_back({t, OpKind::Text});
+    }
+}
+
+LinkRewritePass::~LinkRewritePass() = default;
+
+bool LinkRewritePass::processNext(std::string_view fileName, std::string_view path,
+                                  ScrambleRandom& random, std::vector<ReplacementRecord>& records,
+                                  RunStatistics& statistics) {
+    const std::size_t t = m_next++;
+    const std::string& target = m_targets.at(t);
+    bool web = false;
+    switch (treatmentOf(target, m_options, web)) {
+    case Treatment::AlreadyScrambled:
+        records.push_back({RecordKind::AlreadyScrambledLink,
+                           std::string(fileName),
+                           std::string(path),
+                           target,
+                           {}});
+        ++statistics.alreadyScrambledTags;
+        return false;
+    case Treatment::Untouched:
+        return false;
+    case Treatment::Other:
+        ++statistics.otherTags;
+        return false;
+    case Treatment::Treated:
+        break;
+    }
+    records.push_back(
+        {RecordKind::RewrittenLink, std::string(fileName), std::string(path), target,
+         ScrambleKeepingReferences(linkDisplayText(target, m_options), m_options.method, random)});
+    const std::size_t op = m_firstOpOfTarget[t];
+    executeOp(op, random);
+    ++statistics.replacedTags;
+    if (op + 1 < m_ops.size() && m_ops[op + 1].target == t) {
+        executeOp(op + 1, random);
+        ++statistics.replacedTexts;
+    }
+    return true;
+}
+
+void LinkRewritePass::executeOp(std::size_t op, ScrambleRandom& random) {
+    if (op >= m_roundEnd) {
+        if (!m_done.empty()) m_text = applyEdits(m_text, m_done);
+        m_done.clear();
+        planFrom(op);
+    }
+    for (const Claim& claim : m_claims[op - m_roundBegin]) {
+        std::string scrambled = ScrambleKeepingReferences(
+            std::string_view(m_text).substr(claim.valueBegin, claim.valueEnd - claim.valueBegin),
+            m_options.method, random);
+        std::string replacement;
+        if (m_ops[op].kind == OpKind::Text)
+            replacement = std::move(scrambled);
+        else if (claim.quoted)
+            replacement = "href=\"" + scrambled + "\"";
+        else
+            replacement = "href=" + scrambled;
+        m_done.push_back({claim.begin, claim.end, std::move(replacement)});
+    }
+}
+
+void LinkRewritePass::planFrom(std::size_t firstOp) {
+    m_roundBegin = firstOp;
+    m_roundEnd = m_ops.size();
+    m_claims.assign(m_ops.size() - firstOp, {});
+    const std::string_view text = m_text;
+
+    // Every op's text among the keys; each key's occurrences, in text order.
+    KeySet keys;
+    std::vector<std::size_t> keyOfOp(m_ops.size() - firstOp);
+    for (std::size_t op = firstOp; op < m_ops.size(); ++op) {
+        const std::string& target = m_targets[m_ops[op].target];
+        keyOfOp[op - firstOp] =
+            keys.add(m_ops[op].kind == OpKind::Href ? withoutTrailingBlanks(target)
+                                                    : std::string_view(target));
+    }
+    struct Occurrence {
+        std::size_t pos, length;
+    };
+    std::vector<std::vector<Occurrence>> occurrences(keys.size());
+    bool anyOccurrence = false;
+    for (const std::size_t start : schemeStarts(text))
+        keys.matchAt(text, start, [&](std::size_t id, std::size_t length) {
+            occurrences[id].push_back({start, length});
+            anyOccurrence = true;
+        });
+    if (!anyOccurrence) return;
+
+    const RawTextRanges rawText(text);
+    ByteMarks claimed(text.size()), values(text.size());
+    bool anyClaim = false;
+    // An op that repeats an earlier one of the round (same kind, same text in any case, same
+    // trailing blanks) finds nothing left to replace.
+    std::set<std::tuple<OpKind, std::size_t, std::string>> seen;
+    constexpr std::string_view kHref = "href=";
+
+    for (std::size_t op = firstOp; op < m_ops.size(); ++op) {
+        const OpKind kind = m_ops[op].kind;
+        const std::string& target = m_targets[m_ops[op].target];
+        const std::string_view bare = withoutTrailingBlanks(target);
+        const std::string_view tail = std::string_view(target).substr(bare.size());
+        const std::size_t key = keyOfOp[op - firstOp];
+        // Text that earlier ops of the round scrambled is not in `text` yet.
+        if (anyClaim && mayReachIntoScrambledText(kind == OpKind::Href ? bare : target)) {
+            m_roundEnd = op;
+            return;
+        }
+        if (!seen.emplace(kind, key, kind == OpKind::Href ? std::string(tail) : std::string())
+                 .second)
+            continue;
+        const bool unquotedPossible = isUnquotedValue(bare);
+        std::vector<Claim>& claims = m_claims[op - firstOp];
+        std::size_t from = 0, copied = 0;
+        for (const Occurrence& occurrence : occurrences[key]) {
+            const std::size_t p = occurrence.pos, end = p + occurrence.length;
+            if (p < from) continue;
+            if (claimed.any(p, end)) {
+                // Gone, where an earlier op scrambled part of it; but one that reaches only into
+                // the "href=" of a rewritten link still stands there (in lower case).
+                if (values.any(p, end)) continue;
+                m_claims.resize(op - firstOp);
+                m_roundEnd = op;
+                return;
+            }
+            if (kind == OpKind::Href) {
+                const auto hrefBefore = [&](std::size_t length) {
+                    return p >= length && p - length >= copied && !claimed.any(p - length, p) &&
+                           equalsIgnoreCase(text.substr(p - length, kHref.size()), kHref);
+                };
+                const std::size_t quoteAt = end + tail.size();
+                if (hrefBefore(6) && text[p - 1] == '"' &&
+                    text.compare(end, tail.size(), tail) == 0 && quoteAt < text.size() &&
+                    text[quoteAt] == '"' && !claimed.any(end, quoteAt + 1)) {
+                    if (rawText.contains(p)) continue;
+                    claims.push_back({p - 6, quoteAt + 1, p, quoteAt, true});
+                } else if (unquotedPossible && hrefBefore(5) &&
+                           (end == text.size() || (!claimed.any(end, end + 1) &&
+                                                   (isHtmlSpace(text[end]) || text[end] == '>')))) {
+                    if (rawText.contains(p)) continue;
+                    claims.push_back({p - 5, end, p, end, false});
+                } else {
+                    continue;
+                }
+            } else {
+                if (rawText.contains(p)) continue;
+                claims.push_back({p, end, p, end, false});
+            }
+            from = copied = claims.back().end;
+        }
+        bool touchesMarks = false;
+        for (const Claim& claim : claims) {
+            claimed.mark(claim.begin, claim.end);
+            values.mark(claim.valueBegin, claim.end);
+            touchesMarks = touchesMarks || rawText.touchesMarks(claim.begin, claim.end);
+            anyClaim = true;
+        }
+        // A replacement that breaks a comment or a script tag changes where scripts are for the
+        // ops after it.
+        if (touchesMarks) {
+            m_roundEnd = op + 1;
+            return;
+        }
+    }
+}
+
+std::string LinkRewritePass::text() const {
+    std::vector<TextEdit> done = m_done;
+    return applyEdits(m_text, done);
+}
+
+std::string LinkRewritePass::takeText() {
+    if (!m_done.empty()) m_text = applyEdits(m_text, m_done);
+    m_done.clear();
+    m_roundEnd = m_roundBegin; // a further op plans afresh on the new text
+    return std::move(m_text);
+}
+
+} // namespace veilpost

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "scramble/LinkRewrite.h"
+#include "search/TextEdits.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veilpost {
+
+class KeySet;
+class RawTextRanges;
+
+// The link rewrite of one page for all its link targets: the same records, counts, Mixed draws
+// and page text as ProcessLinkTarget called for each target in turn, but the page is read
+// once for all targets (a table of their distinct texts) and written once, so its cost grows
+// with the page and not with the page times its links.
+class LinkRewritePass {
+public:
+    LinkRewritePass(std::string pageText, std::vector<std::string> targets,
+                    const LinkRewriteOptions& options);
+    ~LinkRewritePass();
+    LinkRewritePass(const LinkRewritePass&) = delete;
+    LinkRewritePass& operator=(const LinkRewritePass&) = delete;
+
+    [[nodiscard]] const std::vector<std::string>& targets() const { return m_targets; }
+    // How many targets have been handled.
+    [[nodiscard]] std::size_t handled() const { return m_next; }
+
+    // Handles the next target (the first, then the second, ...) as ProcessLinkTarget does and
+    // gives its result. There must be one left.
+    bool processNext(std::string_view fileName, std::string_view path, ScrambleRandom& random,
+                     std::vector<ReplacementRecord>& records, RunStatistics& statistics);
+
+    // The page text with every target handled so far.
+    [[nodiscard]] std::string text() const;
+    // The same, ending the pass.
+    [[nodiscard]] std::string takeText();
+
+private:
+    enum class OpKind { Href, Text };
+    struct Op {
+        std::size_t target;
+        OpKind kind;
+    };
+    struct Claim {
+        std::size_t begin, end;           // what is replaced
+        std::size_t valueBegin, valueEnd; // the part that is scrambled
+        bool quoted;                      // href="..." rather than href=...
+    };
+
+    void executeOp(std::size_t op, ScrambleRandom& random);
+    void planFrom(std::size_t firstOp);
+
+    std::string m_text; // the page as the current round sees it
+    std::vector<std::string> m_targets;
+    LinkRewriteOptions m_options;
+    std::vector<Op> m_ops;
+    std::vector<std::size_t> m_firstOpOfTarget;
+    std::size_t m_next = 0;
+
+    // A round plans the ops from m_roundBegin on against m_text, up to m_roundEnd: the first op
+    // whose result could depend on the replacements before it in a way the plan cannot see.
+    std::size_t m_roundBegin = 0, m_roundEnd = 0;
+    std::vector<std::vector<Claim>> m_claims; // per op of the round
+    std::vector<TextEdit> m_done;             // replacements of the ops done in this round
+};
+
+} // namespace veilpost

@@ -1,0 +1,353 @@
+// The page passes as they were before they learnt to read a page once for all its keys: one
+// full search-and-replace of the page per link target, per address and per fragment. Kept as
+// the reference that the one-pass versions must agree with, byte for byte.
+#include "support/ReferencePasses.h"
+
+#include "codec/CaseFold.h"
+#include "codec/CharacterReferences.h"
+#include "codec/Encoder.h"
+#include "codec/HtmlReferences.h"
+#include "codec/Utf8.h"
+#include "codec/Windows1252.h"
+#include "descramble/FragmentFinder.h"
+#include "html/AnchorScanner.h"
+#include "html/RawTextRanges.h"
+#include "scramble/TextAddressPass.h"
+#include "search/TextSearch.h"
+
+#include <optional>
+
+namespace veilpost::reference {
+
+namespace {
+
+bool isHtmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// A value that can stand unquoted in an attribute: no blanks, quotes or angle brackets.
+bool isUnquotedValue(std::string_view value) {
+    if (value.empty()) return false;
+    for (char c : value)
+        if (isHtmlSpace(c) || c == '"' || c == '\'' || c == '<' || c == '>' || c == '`')
+            return false;
+    return true;
+}
+
+std::string_view withoutTrailingBlanks(std::string_view text) {
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+// A blank, "<", "=", ":" or ">" before an address; tab and line breaks count as blanks, so
+// an address at the start of a source line is replaced like one after a space, and so does
+// the no-break space.
+bool isLeadCharacter(char32_t c) {
+    switch (c) {
+    case ' ':
+    case '<':
+    case '=':
+    case ':':
+    case '>':
+    case '\t':
+    case '\n':
+    case '\r':
+    case 0xA0:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// True when what stands right before byte `pos` is a lead character, written as itself or as
+// a character reference ("&lt;", "&#32;", "&nbsp;").
+bool followsLead(std::string_view text, std::size_t pos) {
+    if (pos == 0) return false;
+    const char before = text[pos - 1];
+    if (before == ';' || (before >= '0' && before <= '9') || (before >= 'a' && before <= 'z') ||
+        (before >= 'A' && before <= 'Z')) {
+        const auto reference = htmlReferenceEndingAt(text, pos);
+        return reference && reference->second == 0 && isLeadCharacter(reference->character);
+    }
+    if (static_cast<unsigned char>(before) < 0x80) return isLeadCharacter(char32_t(before));
+    return pos >= 2 && text.substr(pos - 2, 2) == "\xC2\xA0";
+}
+
+// True when an "&" inside the stretch begins a character reference: such a stretch would cut
+// the reference apart.
+bool cutsReference(std::string_view text, std::size_t pos, std::size_t length) {
+    for (std::size_t amp = text.find('&', pos); amp < pos + length; amp = text.find('&', amp + 1))
+        if (beginsHtmlReference(text, amp)) return true;
+    return false;
+}
+
+std::string foldedKey(std::string_view text) {
+    std::string key;
+    for (std::size_t i = 0; i < text.size();) {
+        const DecodedChar c = decodeUtf8At(text, i);
+        appendUtf8(key, foldCase(c.codePoint));
+        i += c.length;
+    }
+    return key;
+}
+
+bool treats(const LinkRewriteOptions& options, bool mailto, bool web) {
+    switch (options.filter) {
+    case TagFilter::Urls:
+        return web;
+    case TagFilter::Both:
+        return web || mailto;
+    case TagFilter::Email:
+        return mailto;
+    case TagFilter::None:
+        break;
+    }
+    return false;
+}
+
+} // namespace
+
+std::size_t rewriteHrefValues(std::string& pageText, std::string_view target,
+                              const std::function<std::string(std::string_view)>& transform) {
+    // One pass over the occurrences of the target (without the blank the scanner may keep after
+    // an unquoted one); each counts when it stands as href="target" or as an unquoted
+    // href=target ended by a blank or ">". "href=" is written in lower case either way.
+    constexpr std::string_view kHref = "href=";
+    const std::string_view bare = withoutTrailingBlanks(target);
+    const std::string_view tail = target.substr(bare.size());
+    const bool unquotedPossible = isUnquotedValue(bare);
+    if (bare.empty()) return 0;
+    const CaseInsensitivePattern pattern{std::string(bare)};
+    const std::string& text = pageText;
+    PatternScanner scanner(pattern, text);
+    std::optional<RawTextRanges> rawText; // looked for once a candidate turns up
+    std::string out;
+    std::size_t copied = 0, count = 0, from = 0;
+    while (auto match = scanner.next(from)) {
+        const std::size_t p = match->pos, end = p + match->length;
+        const auto hrefBefore = [&](std::size_t length) {
+            return p >= length && p - length >= copied &&
+                   equalsIgnoreCase(std::string_view(text).substr(p - length, kHref.size()), kHref);
+        };
+        std::size_t replaceFrom = 0, replaceTo = 0;
+        bool quoted = false;
+        if (hrefBefore(6) && text[p - 1] == '"' && text.compare(end, tail.size(), tail) == 0 &&
+            end + tail.size() < text.size() && text[end + tail.size()] == '"') {
+            replaceFrom = p - 6;
+            replaceTo = end + tail.size() + 1;
+            quoted = true;
+        } else if (unquotedPossible && hrefBefore(5) &&
+                   (end == text.size() || isHtmlSpace(text[end]) || text[end] == '>')) {
+            replaceFrom = p - 5;
+            replaceTo = end;
+        } else {
+            from = p + 1;
+            continue;
+        }
+        if (!rawText) rawText.emplace(text);
+        if (rawText->contains(p)) {
+            from = p + 1;
+            continue;
+        }
+        const std::string replacement =
+            quoted
+                ? "href=\"" + transform(std::string_view(text).substr(p, replaceTo - 1 - p)) + '"'
+                : std::string(kHref) + transform(std::string_view(text).substr(p, end - p));
+        if (count == 0) out.reserve(text.size() + text.size() / 2);
+        out.append(text, copied, replaceFrom - copied);
+        out += replacement;
+        copied = from = replaceTo;
+        ++count;
+    }
+    if (count == 0) return 0;
+    out.append(text, copied, std::string::npos);
+    pageText = std::move(out);
+    return count;
+}
+
+bool processLinkTarget(std::string& pageText, std::string_view fileName, std::string_view path,
+                       std::string_view target, const LinkRewriteOptions& options,
+                       ScrambleRandom& random, std::vector<ReplacementRecord>& records,
+                       RunStatistics& statistics) {
+    if (target.substr(0, 2) == "&#") {
+        records.push_back({RecordKind::AlreadyScrambledLink,
+                           std::string(fileName),
+                           std::string(path),
+                           std::string(target),
+                           {}});
+        ++statistics.alreadyScrambledTags;
+        return false;
+    }
+    if (options.filter == TagFilter::None) return false;
+    const bool mailto = isMailtoTarget(target);
+    const bool web = isWebTarget(target, options.httpsLikeHttp);
+    if (!treats(options, mailto, web)) {
+        ++statistics.otherTags;
+        return false;
+    }
+
+    const auto scramble = [&](std::string_view text) {
+        return ScrambleKeepingReferences(text, options.method, random);
+    };
+    records.push_back({RecordKind::RewrittenLink, std::string(fileName), std::string(path),
+                       std::string(target), scramble(linkDisplayText(target, options))});
+    rewriteHrefValues(pageText, target, scramble);
+    ++statistics.replacedTags;
+
+    if (web && options.includeText && options.filter != TagFilter::Email) {
+        replaceAllIgnoreCase(pageText, CaseInsensitivePattern(std::string(target)), scramble,
+                             outsideRawText());
+        ++statistics.replacedTexts;
+    }
+    return true;
+}
+
+std::string findAddressesInText(std::string_view text) {
+    std::string result;
+    for (std::size_t at = text.find('@'); at != std::string_view::npos;
+         at = text.find('@', at + 1)) {
+        if (at == 0) continue;
+        std::size_t start = at;
+        while (start > 0) {
+            const std::size_t prev = previousCharStart(text, start);
+            if (!IsAddressChar(decodeUtf8At(text, prev).codePoint)) break;
+            start = prev;
+        }
+        // A character reference is never part of an address: the address begins after the
+        // last one before the "@" ("&lt;" ends the run anyway; "&lt" and "&#60" need no ";")
+        // and ends before the first one after it.
+        if (start >= 2 && text[start - 1] == '#' && text[start - 2] == '&') {
+            if (const auto reference = htmlReferenceAt(text, start - 2))
+                start = std::max(start, start - 2 + reference->length);
+        }
+        for (std::size_t amp = text.find('&', start); amp < at; amp = text.find('&', amp + 1)) {
+            if (const auto reference = htmlReferenceAt(text, amp)) {
+                start = amp + reference->length;
+                amp = start - 1;
+            }
+        }
+        std::size_t end = at + 1;
+        while (end < text.size()) {
+            const DecodedChar c = decodeUtf8At(text, end);
+            if (!IsAddressChar(c.codePoint) || beginsHtmlReference(text, end)) break;
+            end += c.length;
+        }
+        if (start >= at || end == at + 1) continue;
+        // value="a@b.c": the six characters before the one in front of the address.
+        if (start >= 1) {
+            const std::size_t before = previousCharStart(text, start);
+            if (before >= 6 && equalsIgnoreCase(text.substr(before - 6, 6), "value=")) continue;
+        }
+        result.append(text, start, end - start);
+        result += ';';
+    }
+    return result;
+}
+
+AddressPass::AddressPass(std::string& pageText, ScrambleMethod method, ScrambleRandom& random)
+    : m_text(pageText), m_method(method), m_random(random),
+      m_addresses(splitAddressList(findAddressesInText(pageText))) {
+}
+
+std::optional<ReplacementRecord>
+AddressPass::replaceAddress(std::size_t index, std::string_view fileName, std::string_view path) {
+    const std::string& address = m_addresses.at(index);
+    if (address.find_first_not_of(" \t") == std::string::npos) return std::nullopt;
+    // An address holds no lead character, so its occurrences after the different lead
+    // characters never overlap, and one pass over the page replaces them all.
+    const MatchFilter outside = outsideRawText();
+    const std::size_t replaced = replaceAllIgnoreCase(
+        m_text, CaseInsensitivePattern(address),
+        [&](std::string_view matched) { return ScrambleString(matched, m_method, m_random); },
+        [&outside](std::string_view text, TextMatch m) {
+            return followsLead(text, m.pos) && !cutsReference(text, m.pos, m.length) &&
+                   outside(text, m);
+        });
+    const std::string key = foldedKey(address);
+    if (replaced > 0)
+        m_replaced.insert(key);
+    else if (!m_replaced.count(key))
+        return std::nullopt;
+    return ReplacementRecord{RecordKind::ReplacedTextFragment, std::string(fileName),
+                             std::string(path), address,
+                             ScrambleString(address, m_method, m_random)};
+}
+
+bool descrambleLinkTarget(std::string& pageText, std::string_view fileName, std::string_view path,
+                          std::string_view target, CharsetReach reach,
+                          std::vector<ReplacementRecord>& records, RunStatistics& statistics) {
+    if (target.substr(0, 2) != "&#") {
+        records.push_back({RecordKind::OtherLink,
+                           std::string(fileName),
+                           std::string(path),
+                           std::string(target),
+                           {}});
+        ++statistics.otherTags;
+        return false;
+    }
+    const auto decode = [reach](std::string_view text) {
+        return DecodeReferencesLossless(text, reach);
+    };
+    records.push_back({RecordKind::DescrambledLink, std::string(fileName), std::string(path),
+                       std::string(target), decode(target)});
+    rewriteHrefValues(pageText, target, decode);
+    ++statistics.replacedTags;
+    return true;
+}
+
+std::size_t descrambleFragment(std::string& pageText, std::string_view fragment,
+                               CharsetReach reach) {
+    if (DecodeReferencesLossless(fragment, reach) == fragment) return 0;
+    const MatchFilter outside = outsideRawText();
+    return replaceAllIgnoreCase(
+        pageText, CaseInsensitivePattern(std::string(fragment)),
+        [reach](std::string_view matched) { return DecodeReferencesLossless(matched, reach); },
+        [&outside](std::string_view text, TextMatch m) {
+            // After a literal "&" a decoded character could start a new reference.
+            if (m.pos > 0 && text[m.pos - 1] == '&') return false;
+            return outside(text, m);
+        });
+}
+
+} // namespace veilpost::reference
+
+namespace veilpost::reference {
+
+PageResult scramblePage(std::string text, const LinkRewriteOptions& options,
+                        ScrambleRandom& random) {
+    PageResult result;
+    for (const std::string& target : FindAnchorTags(text))
+        processLinkTarget(text, "p.htm", "/p.htm", target, options, random, result.records,
+                          result.statistics);
+    if (options.includeText &&
+        (options.filter == TagFilter::Email || options.filter == TagFilter::Both)) {
+        AddressPass pass(text, options.method, random);
+        for (std::size_t i = 0; i < pass.addresses().size(); ++i)
+            if (auto record = pass.replaceAddress(i, "p.htm", "/p.htm")) {
+                result.records.push_back(*record);
+                ++result.statistics.replacedTexts;
+            }
+    }
+    result.text = std::move(text);
+    return result;
+}
+
+PageResult descramblePage(std::string text, CharsetReach reach) {
+    PageResult result;
+    for (const std::string& target : FindAnchorTags(text))
+        descrambleLinkTarget(text, "p.htm", "/p.htm", target, reach, result.records,
+                             result.statistics);
+    for (const std::string& fragment : splitFragmentList(FindScrambledFragments(text))) {
+        if (fragment.find_first_not_of(" \t") == std::string::npos) continue;
+        if (descrambleFragment(text, fragment, reach) > 0) {
+            result.records.push_back({RecordKind::ReplacedTextFragment, "p.htm", "/p.htm", fragment,
+                                      DecodeReferencesLossless(fragment, reach)});
+            ++result.statistics.replacedTexts;
+        }
+    }
+    result.text = std::move(text);
+    return result;
+}
+
+} // namespace veilpost::reference

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "codec/CharacterReferences.h"
+#include "codec/ScrambleMethod.h"
+#include "codec/ScrambleRandom.h"
+#include "run/ReplacementRecord.h"
+#include "run/RunStatistics.h"
+#include "scramble/LinkRewrite.h"
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The page passes as they were before they learnt to read a page once for all its keys, kept
+// as the reference for the one-pass versions.
+namespace veilpost::reference {
+
+std::size_t rewriteHrefValues(std::string& pageText, std::string_view target,
+                              const std::function<std::string(std::string_view)>& transform);
+
+bool processLinkTarget(std::string& pageText, std::string_view fileName, std::string_view path,
+                       std::string_view target, const LinkRewriteOptions& options,
+                       ScrambleRandom& random, std::vector<ReplacementRecord>& records,
+                       RunStatistics& statistics);
+
+[[nodiscard]] std::string findAddressesInText(std::string_view pageText);
+
+class AddressPass {
+public:
+    AddressPass(std::string& pageText, ScrambleMethod method, ScrambleRandom& random);
+    [[nodiscard]] const std::vector<std::string>& addresses() const { return m_addresses; }
+    std::optional<ReplacementRecord> replaceAddress(std::size_t index, std::string_view fileName,
+                                                    std::string_view path);
+
+private:
+    std::string& m_text;
+    ScrambleMethod m_method;
+    ScrambleRandom& m_random;
+    std::vector<std::string> m_addresses;
+    std::set<std::string> m_replaced;
+};
+
+bool descrambleLinkTarget(std::string& pageText, std::string_view fileName, std::string_view path,
+                          std::string_view target, CharsetReach reach,
+                          std::vector<ReplacementRecord>& records, RunStatistics& statistics);
+
+std::size_t descrambleFragment(std::string& pageText, std::string_view fragment,
+                               CharsetReach reach);
+
+// What the passes make of one page.
+struct PageResult {
+    std::string text;
+    std::vector<ReplacementRecord> records;
+    RunStatistics statistics;
+};
+
+// Every link target of the page in turn, then (with includeText and the Email or Both filter)
+// every plain-text address, as a scramble run does it.
+[[nodiscard]] PageResult scramblePage(std::string text, const LinkRewriteOptions& options,
+                                      ScrambleRandom& random);
+
+// Every link target, then every fragment, as a descramble run does it.
+[[nodiscard]] PageResult descramblePage(std::string text, CharsetReach reach);
+
+} // namespace veilpost::reference
