@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Times `veilpost-cli scramble --targets both` on one page of every shape of bench/PageShapes.h
+# (median of ROUNDS runs, each on a fresh copy) and reports its peak memory; then encode and
+# decode of 10 MB and 100 MB. Usage: bench/shapes/run.sh [BUILD_DIR] [ROUNDS]
+# (VEILPOST_CLI=path times another build of the tool on the same pages.)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=${1:-build}
+rounds=${2:-5}
+cmake --build "$build" --target veilpost-cli veilpost_make_shapes >/dev/null
+cli=${VEILPOST_CLI:-$build/src/cli/veilpost-cli}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$build/bench/veilpost_make_shapes" "$work/shapes"
+
+# Runs "$@" and prints "seconds peak-kilobytes".
+measure() {
+    /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>"$work/err" || {
+        cat "$work/err" >&2
+        return 1
+    }
+    cat "$work/time"
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+printf '%-22s %9s %10s %9s\n' page size seconds 'peak MB'
+for page in "$work"/shapes/*.html; do
+    name=$(basename "$page")
+    times=()
+    peak=0
+    for ((r = 0; r < rounds; r++)); do
+        cp "$page" "$work/page.html"
+        read -r seconds kb < <(measure "$cli" scramble --quiet --targets both --seed 1 "$work/page.html")
+        times+=("$seconds")
+        ((kb > peak)) && peak=$kb
+    done
+    printf '%-22s %8.2fM %10s %9.1f\n' "$name" "$(awk "BEGIN { print $(stat -c %s "$page") / 1e6 }")" \
+        "$(printf '%s\n' "${times[@]}" | median)" "$(awk "BEGIN { print $peak / 1024 }")"
+done
+
+# The codec on long input: 10 MB and 100 MB of text, and the references of 10 MB.
+head -c 10000000 "$work/shapes/density-10m.html" >"$work/text10"
+for ((i = 0; i < 10; i++)); do cat "$work/text10"; done >"$work/text100"
+"$cli" encode --method mixed --seed 1 <"$work/text10" >"$work/refs10"
+for input in text10 text100; do
+    read -r seconds kb < <(measure "$cli" encode --method mixed --seed 1 <"$work/$input")
+    printf '%-22s %8.2fM %10s %9.1f\n' "encode $input" "$(awk "BEGIN { print $(stat -c %s "$work/$input") / 1e6 }")" \
+        "$seconds" "$(awk "BEGIN { print $kb / 1024 }")"
+done
+"$cli" encode --method mixed --seed 1 <"$work/text100" >"$work/refs100"
+for input in refs10 refs100; do
+    read -r seconds kb < <(measure "$cli" decode <"$work/$input")
+    printf '%-22s %8.2fM %10s %9.1f\n' "decode $input" "$(awk "BEGIN { print $(stat -c %s "$work/$input") / 1e6 }")" \
+        "$seconds" "$(awk "BEGIN { print $kb / 1024 }")"
+done
