@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -37,15 +38,14 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     close(in[0]);
     close(out[1]);
     close(err[1]);
-    // A program that does not read its input must not block the test.
+    // A program that does not read its input must not block the test, and one that answers
+    // while it reads must not wait on a full output pipe: the input is written in finish(),
+    // alongside the reading.
     signal(SIGPIPE, SIG_IGN);
-    std::size_t written = 0;
-    while (written < input.size()) {
-        const ssize_t n = write(in[1], input.data() + written, input.size() - written);
-        if (n <= 0) break;
-        written += static_cast<std::size_t>(n);
-    }
-    close(in[1]);
+    fcntl(in[1], F_SETFL, fcntl(in[1], F_GETFL) | O_NONBLOCK);
+    m_in = in[1];
+    m_input = input;
+    if (m_input.empty()) closeInput();
     m_out = out[0];
     m_err = err[0];
 }
@@ -56,13 +56,21 @@ ChildProcess::~ChildProcess() {
 
 ProcessResult ChildProcess::finish() {
     ProcessResult result;
-    pollfd fds[2] = {{m_out, POLLIN, 0}, {m_err, POLLIN, 0}};
+    pollfd fds[3] = {{m_out, POLLIN, 0}, {m_err, POLLIN, 0}, {m_in, POLLOUT, 0}};
     std::string* sinks[2] = {&result.out, &result.err};
+    std::size_t written = 0;
     int open = 2;
     while (open > 0) {
-        if (poll(fds, 2, -1) < 0) {
+        fds[2].fd = m_in;
+        if (poll(fds, 3, -1) < 0) {
             if (errno == EINTR) continue;
             break;
+        }
+        if (m_in >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
+            const ssize_t n = write(m_in, m_input.data() + written, m_input.size() - written);
+            if (n > 0) written += static_cast<std::size_t>(n);
+            if ((n < 0 && errno != EAGAIN && errno != EINTR) || written == m_input.size())
+                closeInput();
         }
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
@@ -77,12 +85,18 @@ ProcessResult ChildProcess::finish() {
             }
         }
     }
+    closeInput();
     int status = 0;
     while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
     }
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     m_finished = true;
     return result;
+}
+
+void ChildProcess::closeInput() {
+    if (m_in >= 0) close(m_in);
+    m_in = -1;
 }
 
 ProcessResult runProgram(const std::string& program, const std::vector<std::string>& args,

@@ -15,8 +15,8 @@ struct ProcessResult {
 // A program started with pipes on its standard streams.
 class ChildProcess {
 public:
-    // Starts `program` with `args`; `input` is written to its standard input, which is then
-    // closed. Extra environment entries ("NAME=value") are added to the test's own.
+    // Starts `program` with `args`; `input` is written to its standard input while finish()
+    // collects the outputs, and the input is then closed. Extra environment entries ("NAME=value") are added to the test's own.
     ChildProcess(const std::string& program, const std::vector<std::string>& args,
                  const std::string& input = {}, const std::vector<std::string>& environment = {});
     ~ChildProcess();
@@ -28,7 +28,11 @@ public:
     ProcessResult finish();
 
 private:
+    void closeInput();
+
     pid_t m_pid = -1;
+    int m_in = -1;
+    std::string m_input;
     int m_out = -1;
     int m_err = -1;
     bool m_finished = false;
