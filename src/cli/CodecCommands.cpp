@@ -1,10 +1,10 @@
 #include "cli/Commands.h"
 #include "cli/ScrambleOptions.h"
 #include "codec/Encoder.h"
+#include "codec/StreamCodec.h"
 
 #include <CLI/CLI.hpp>
 #include <istream>
-#include <iterator>
 #include <optional>
 #include <ostream>
 
@@ -12,13 +12,36 @@ namespace veilpost::cli {
 
 namespace {
 
-// TEXT, or the whole standard input without its final line break.
-std::string inputText(const std::optional<std::string>& text, std::istream& in) {
-    if (text) return *text;
-    std::string all(std::istreambuf_iterator<char>(in), {});
-    if (!all.empty() && all.back() == '\n') all.pop_back();
-    if (!all.empty() && all.back() == '\r') all.pop_back();
-    return all;
+constexpr std::size_t kBlockSize = 1 << 20;
+
+// Hands TEXT, or standard input without its final line break (a line feed, and a carriage
+// return before it), to `take` in blocks, so that input of any length takes little memory.
+template <class Take>
+void forEachInputBlock(const std::optional<std::string>& text, std::istream& in, Take&& take) {
+    if (text) {
+        take(std::string_view(*text));
+        return;
+    }
+    std::string block(kBlockSize, '\0');
+    std::string tail; // the last bytes read, held back until it is known whether they end it
+    for (;;) {
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (got == 0) break;
+        tail.append(block, 0, got);
+        if (tail.size() > 2) {
+            take(std::string_view(tail).substr(0, tail.size() - 2));
+            tail.erase(0, tail.size() - 2);
+        }
+    }
+    if (!tail.empty() && tail.back() == '\n') tail.pop_back();
+    if (!tail.empty() && tail.back() == '\r') tail.pop_back();
+    take(std::string_view(tail));
+}
+
+void writeAndClear(std::ostream& out, std::string& text) {
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    text.clear();
 }
 
 class EncodeCommand : public Command {
@@ -33,7 +56,15 @@ public:
     [[nodiscard]] bool chosen() const override { return m_app->parsed(); }
     int run(CommandIo& io) override {
         ScrambleRandom random = m_seed ? ScrambleRandom(*m_seed) : ScrambleRandom::fromEntropy();
-        io.out << ScrambleString(inputText(m_text, io.in), m_method, random) << "\n";
+        StreamScrambler scrambler(m_method, random);
+        std::string out;
+        forEachInputBlock(m_text, io.in, [&](std::string_view block) {
+            scrambler.write(block, out);
+            writeAndClear(io.out, out);
+        });
+        scrambler.finish(out);
+        out += '\n';
+        writeAndClear(io.out, out);
         return kExitSuccess;
     }
 
@@ -53,7 +84,15 @@ public:
     }
     [[nodiscard]] bool chosen() const override { return m_app->parsed(); }
     int run(CommandIo& io) override {
-        io.out << DescrambleString(inputText(m_text, io.in)) << "\n";
+        StreamDescrambler descrambler;
+        std::string out;
+        forEachInputBlock(m_text, io.in, [&](std::string_view block) {
+            descrambler.write(block, out);
+            writeAndClear(io.out, out);
+        });
+        descrambler.finish(out);
+        out += '\n';
+        writeAndClear(io.out, out);
         return kExitSuccess;
     }
 

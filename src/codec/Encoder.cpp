@@ -172,23 +172,30 @@ char* scrambleInto(char* o, std::string_view text, ScrambleRandom& random) {
 
 } // namespace
 
-std::string ScrambleString(std::string_view text, ScrambleMethod method, ScrambleRandom& random) {
-    std::string out;
+void appendScrambled(std::string& out, std::string_view text, ScrambleMethod method,
+                     ScrambleRandom& random) {
+    const std::size_t before = out.size();
     // A reference takes at most six bytes per input byte; the eight-byte stores need slack.
-    resizeForOverwrite(out, text.size() * 6 + 16);
+    resizeForOverwrite(out, before + text.size() * 6 + 16);
+    char* const start = out.data() + before;
     char* end = nullptr;
     switch (method) {
     case ScrambleMethod::Decimal:
-        end = scrambleInto<ScrambleMethod::Decimal>(out.data(), text, random);
+        end = scrambleInto<ScrambleMethod::Decimal>(start, text, random);
         break;
     case ScrambleMethod::Hexadecimal:
-        end = scrambleInto<ScrambleMethod::Hexadecimal>(out.data(), text, random);
+        end = scrambleInto<ScrambleMethod::Hexadecimal>(start, text, random);
         break;
     case ScrambleMethod::Mixed:
-        end = scrambleInto<ScrambleMethod::Mixed>(out.data(), text, random);
+        end = scrambleInto<ScrambleMethod::Mixed>(start, text, random);
         break;
     }
     out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+std::string ScrambleString(std::string_view text, ScrambleMethod method, ScrambleRandom& random) {
+    std::string out;
+    appendScrambled(out, text, method, random);
     return out;
 }
 
@@ -200,12 +207,12 @@ std::size_t scrambleDraws(std::string_view text, ScrambleMethod method) {
     return characters;
 }
 
-std::string DescrambleString(std::string_view text) {
-    std::string out;
+void appendDescrambled(std::string& out, std::string_view text) {
+    const std::size_t before = out.size();
     // Every piece that gives a character takes at least four bytes per three it writes
     // ("128;" gives the three bytes of the euro sign), short ones fewer.
-    resizeForOverwrite(out, text.size() - text.size() / 4 + 16);
-    char* o = out.data();
+    resizeForOverwrite(out, before + text.size() - text.size() / 4 + 16);
+    char* o = out.data() + before;
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p < end) {
@@ -237,6 +244,11 @@ std::string DescrambleString(std::string_view text) {
         p = semicolon ? pieceEnd + 1 : end;
     }
     out.resize(static_cast<std::size_t>(o - out.data()));
+}
+
+std::string DescrambleString(std::string_view text) {
+    std::string out;
+    appendDescrambled(out, text);
     return out;
 }
 

@@ -25,6 +25,10 @@ namespace veilpost {
 [[nodiscard]] std::string ScrambleString(std::string_view text, ScrambleMethod method,
                                          ScrambleRandom& random);
 
+// ScrambleString of `text`, appended to `out`.
+void appendScrambled(std::string& out, std::string_view text, ScrambleMethod method,
+                     ScrambleRandom& random);
+
 // How many times ScrambleString tosses the coin for `text`: once per character under Mixed,
 // never under Decimal and Hexadecimal.
 [[nodiscard]] std::size_t scrambleDraws(std::string_view text, ScrambleMethod method);
@@ -35,5 +39,8 @@ namespace veilpost {
 // character of that code. Everything else gives nothing: "&#109;&#97;" gives "ma",
 // "a&#98;" and "&amp;" give "", "&#8364;" gives "".
 [[nodiscard]] std::string DescrambleString(std::string_view text);
+
+// DescrambleString of `text`, appended to `out`.
+void appendDescrambled(std::string& out, std::string_view text);
 
 } // namespace veilpost

@@ -1,4 +1,5 @@
 #include "cli/CliRunner.h"
+#include "codec/Encoder.h"
 #include "filelist/FileListDocument.h"
 #include "support/ChildProcess.h"
 #include "support/NamedCase.h"
@@ -210,6 +211,23 @@ TEST(CliCodec, EncodesAndDecodesArgumentsAndStandardInput) {
     EXPECT_EQ(r.out, "Gr\xC3\xBC\xC3\x9F\n"); // "e" after the last ";" is dropped
     r = cli({"encode", "--method", "decimal", ""});
     EXPECT_EQ(r.out, "\n");
+}
+
+TEST(CliCodec, LongInputGivesWhatTheWholeTextGives) {
+    // Over a megabyte, so that the input is read in blocks, with characters cut between them;
+    // only the final line break is dropped, carriage return and all.
+    std::string text;
+    while (text.size() < 3'000'000)
+        text += "Gr\xC3\xBC\xC3\x9F\xE2\x82\xAC\xF0\x9F\x98\x80\r\n";
+    ScrambleRandom random(8);
+    const std::string scrambled =
+        ScrambleString(text.substr(0, text.size() - 2), ScrambleMethod::Mixed, random);
+    const ProcessResult encoded = cli({"encode", "--seed", "8"}, text);
+    EXPECT_EQ(encoded.exitCode, 0);
+    ASSERT_EQ(encoded.out.size(), scrambled.size() + 1);
+    EXPECT_TRUE(encoded.out == scrambled + "\n");
+    const ProcessResult decoded = cli({"decode"}, scrambled + "\r\n");
+    EXPECT_TRUE(decoded.out == DescrambleString(scrambled) + "\n");
 }
 
 TEST(CliHelp, EveryCommandHasHelpWithAnExample) {
