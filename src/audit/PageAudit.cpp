@@ -2,6 +2,7 @@
 
 #include "codec/CaseFold.h"
 #include "codec/CharacterReferences.h"
+#include "codec/HtmlReferences.h"
 #include "codec/Utf8.h"
 #include "codec/Windows1252.h"
 #include "html/AnchorScanner.h"
@@ -47,11 +48,11 @@ bool isHarvestedDomainChar(char32_t c) {
     return isPassAddressChar(c);
 }
 
-// Blank, tab, line break, "<", "=", ":" and ">": the characters after which the plain-text
-// pass replaces an address.
-bool isLeadCharacter(char c) {
+// Blank, tab, line break, no-break space, "<", "=", ":" and ">": the characters after which
+// the plain-text pass replaces an address, written as themselves or as references.
+bool isLeadCharacter(char32_t c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '<' || c == '=' || c == ':' ||
-           c == '>';
+           c == '>' || c == 0xA0;
 }
 
 // "Domains" that are file names: "logo@2x.png", "icon@3x.webp".
@@ -264,7 +265,8 @@ private:
     // a scrambled address right after it.
     bool classify(const Item& item, AuditFinding& finding) const {
         const std::size_t pos = item.begin;
-        if (m_classic.reaches(pos)) {
+        // Link targets in scripts and style sheets stay as they are.
+        if (m_classic.reaches(pos) && !m_rawText.contains(pos)) {
             finding.reason = AuditReason::LinkNotScrambled;
             return true;
         }
@@ -328,6 +330,13 @@ private:
             if (!isPassAddressChar(decodeUtf8At(m_text, prev).codePoint)) break;
             start = prev;
         }
+        // The pass's address begins after the last character reference before the "@".
+        for (std::size_t amp = m_text.find('&', start); amp < item.at;
+             amp = m_text.find('&', amp + 1))
+            if (const auto reference = htmlReferenceAt(m_text, amp)) {
+                amp += reference->length - 1;
+                if (amp < item.at) start = amp + 1;
+            }
         if (start == 0) {
             finding.reason = AuditReason::PageStart;
             return;
@@ -337,7 +346,11 @@ private:
             finding.reason = AuditReason::FormValue;
             return;
         }
-        if (isLeadCharacter(m_text[start - 1])) {
+        const auto reference = htmlReferenceEndingAt(m_text, start);
+        const bool afterLead =
+            reference ? reference->second == 0 && isLeadCharacter(reference->character)
+                      : isLeadCharacter(decodeUtf8At(m_text, before).codePoint);
+        if (afterLead) {
             finding.reason = AuditReason::TextNotScrambled;
             return;
         }

@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
             "TextAfterBlank", "<p>Write to a@b.de today</p>", {"1:13 a@b.de text-not-scrambled"}},
         AuditCase{"LinkWrittenByAScript",
                   R"(<script>document.write('<a href="mailto:a@b.de">x</a>')</script>)",
-                  {"1:34 mailto:a@b.de link-not-scrambled"}},
+                  {"1:34 mailto:a@b.de script"}},
         AuditCase{"Script", R"(<script>var m = "a@b.de";</script>)", {"1:18 a@b.de script"}},
         AuditCase{
             "MailtoAloneInScriptOrStyleIsNoAddress",
@@ -109,8 +109,16 @@ INSTANTIATE_TEST_SUITE_P(
         AuditCase{"ReferenceForAnotherCharacterHidesNothing",
                   "<p>&#40;a@b.de&#41;</p>",
                   {"1:9 a@b.de after-character &#40;"}},
+        // A reference for a lead character leads like the character.
         AuditCase{
-            "AfterNamedReference", "<p>&lt;a@b.de&gt;</p>", {"1:8 a@b.de after-character &lt;"}}),
+            "AfterNamedReference", "<p>&lt;a@b.de&gt;</p>", {"1:8 a@b.de text-not-scrambled"}},
+        AuditCase{"AfterNumericBlank", "<p>x&#32;a@b.de</p>", {"1:10 a@b.de text-not-scrambled"}},
+        AuditCase{"AfterNoBreakSpace",
+                  "<p>x&nbsp;a@b.de y\xC2\xA0" "c@d.de</p>",
+                  {"1:11 a@b.de text-not-scrambled", "1:20 c@d.de text-not-scrambled"}},
+        AuditCase{"AfterReferenceInsideTheRun",
+                  "<p>x&amp;a@b.de</p>",
+                  {"1:10 a@b.de after-character &amp;"}}),
     testing_support::caseName);
 
 INSTANTIATE_TEST_SUITE_P(
