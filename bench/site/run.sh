@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Whole-site benchmark: generates a site of 2,000 pages of about 40 KB (30 links and 5
-# plain-text addresses each), then times copying it with cp -r and scrambling the copy with
-# veilpost-cli. Usage: bench/site/run.sh [BUILD_DIR] [PAGES]
+# plain-text addresses each), then times copying it with cp -r, with cp -r followed by sync
+# (the floor for a durable write), and scrambling the copy with veilpost-cli. Usage: bench/site/run.sh [BUILD_DIR] [PAGES]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
@@ -18,13 +18,18 @@ seconds() { local start=$(date +%s.%N); "$@" >/dev/null; local end=$(date +%s.%N
 
 sync
 copy=$(seconds cp -r "$work/site" "$work/copy")
+durable=$(seconds sh -c 'cp -r "$1" "$2" && sync' _ "$work/site" "$work/durable")
+rm -rf "$work/durable"
+sync
 scramble=$(seconds "$build/src/cli/veilpost-cli" scramble --quiet --targets both --seed 1 "$work/copy")
 dry=$(seconds "$build/src/cli/veilpost-cli" scramble --quiet --dry-run --targets both "$work/site")
 
 mb=$(calc "$bytes / 1000000")
 printf 'site: %d pages, %.1f MB\n' "$pages" "$mb"
 printf 'cp -r:                %6.3f s\n' "$copy"
-printf 'scramble (writes):    %6.3f s  %7.0f pages/s  %6.1f MB/s  %4.1fx the copy\n' \
-  "$scramble" "$(calc "$pages / $scramble")" "$(calc "$mb / $scramble")" "$(calc "$scramble / $copy")"
-printf 'scramble --dry-run:   %6.3f s  %7.0f pages/s  %6.1f MB/s\n' \
-  "$dry" "$(calc "$pages / $dry")" "$(calc "$mb / $dry")"
+printf 'cp -r + sync:         %6.3f s\n' "$durable"
+printf 'scramble (writes):    %6.3f s  %7.0f pages/s  %6.1f MB/s  %4.1fx the copy  %4.1fx copy + sync\n' \
+  "$scramble" "$(calc "$pages / $scramble")" "$(calc "$mb / $scramble")" "$(calc "$scramble / $copy")" \
+  "$(calc "$scramble / $durable")"
+printf 'scramble --dry-run:   %6.3f s  %7.0f pages/s  %6.1f MB/s  %4.1fx copy + sync\n' \
+  "$dry" "$(calc "$pages / $dry")" "$(calc "$mb / $dry")" "$(calc "$dry / $durable")"
