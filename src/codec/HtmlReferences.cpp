@@ -112,4 +112,14 @@ std::optional<HtmlReference> htmlReferenceEndingAt(std::string_view text, std::s
     return std::nullopt;
 }
 
+bool cutsHtmlReferenceAt(std::string_view text, std::size_t begin, std::size_t end) {
+    // No reference is longer than a few dozen bytes.
+    constexpr std::size_t kLongest = 40;
+    for (std::size_t amp = text.find('&', end > begin + kLongest ? end - kLongest : begin);
+         amp < end; amp = text.find('&', amp + 1))
+        if (const auto reference = htmlReferenceAt(text, amp); reference && amp + reference->length > end)
+            return true;
+    return false;
+}
+
 } // namespace veilpost

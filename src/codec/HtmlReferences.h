@@ -30,4 +30,8 @@ struct HtmlReference {
     return pos < text.size() && text[pos] == '&' && htmlReferenceAt(text, pos).has_value();
 }
 
+// True when a reference that begins in [begin, end) runs on past `end`: cutting the text there
+// would change how the rest of it reads ("&#11" of "&#114;").
+[[nodiscard]] bool cutsHtmlReferenceAt(std::string_view text, std::size_t begin, std::size_t end);
+
 } // namespace veilpost

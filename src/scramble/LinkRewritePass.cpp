@@ -2,6 +2,7 @@
 
 #include "codec/CaseFold.h"
 #include "codec/CharacterReferences.h"
+#include "codec/HtmlReferences.h"
 #include "codec/Utf8.h"
 #include "html/RawTextRanges.h"
 #include "search/KeySet.h"
@@ -266,7 +267,8 @@ void LinkRewritePass::planFrom(std::size_t firstOp) {
                     continue;
                 }
             } else {
-                if (rawText.contains(p)) continue;
+                // The text goes on where the target ends: it may not end inside a reference.
+                if (rawText.contains(p) || cutsHtmlReferenceAt(text, p, end)) continue;
                 claims.push_back({p, end, p, end, false});
             }
             from = copied = claims.back().end;

@@ -1,6 +1,7 @@
 #include "scramble/LinkRewrite.h"
 
 #include "codec/Encoder.h"
+#include "support/BrowserReading.h"
 #include "support/DecimalReferences.h"
 #include "support/NamedCase.h"
 
@@ -164,6 +165,21 @@ TEST(ProcessLinkTarget, PlainTextUrlStepReachesTextAttributesAndLongerUrls) {
                             "</a> <img alt=\"" + dec("HTTP://X") + "\"> <a href=\"" +
                             dec("http://x") + "/page\">more</a>");
     EXPECT_EQ(out.statistics.replacedTexts, 1u);
+}
+
+TEST(ProcessLinkTarget, PlainTextUrlStepNeverCutsAReference) {
+    // The target ends where the text holds the start of a reference: "&amp" of "&amp;" or
+    // "&#11" of "&#114;". Scrambling up to there would show the rest of it as text.
+    for (const std::string tail : {"&amp", "&#11"}) {
+        const std::string page = "<a href=\"http://x/" + tail + "\">a</a> <p>http://x/" + tail +
+                                 (tail == "&amp" ? ";b" : "4;") + " http://x/" + tail + "</p>";
+        const auto out = process(page, "http://x/" + tail, TagFilter::Urls, true);
+        EXPECT_NE(out.page.find("<p>http://x/" + tail), std::string::npos) << tail;
+        EXPECT_EQ(out.page.find(" http://x/" + tail + "</p>"), std::string::npos) << tail;
+        EXPECT_EQ(testing_support::asBrowserReadsIt(out.page),
+                  testing_support::asBrowserReadsIt(page))
+            << tail;
+    }
 }
 
 TEST(ProcessLinkTarget, PlainTextUrlStepLeavesScriptsAlone) {

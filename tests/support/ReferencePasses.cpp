@@ -196,8 +196,12 @@ bool processLinkTarget(std::string& pageText, std::string_view fileName, std::st
     ++statistics.replacedTags;
 
     if (web && options.includeText && options.filter != TagFilter::Email) {
+        const MatchFilter outside = outsideRawText();
         replaceAllIgnoreCase(pageText, CaseInsensitivePattern(std::string(target)), scramble,
-                             outsideRawText());
+                             [&outside](std::string_view text, TextMatch m) {
+                                 return !cutsHtmlReferenceAt(text, m.pos, m.pos + m.length) &&
+                                        outside(text, m);
+                             });
         ++statistics.replacedTexts;
     }
     return true;
