@@ -15,21 +15,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string text = page;
     ScrambleRandom random(bits);
     TextAddressPass pass(text, static_cast<ScrambleMethod>(1 + bits % 3), random);
-    const std::size_t found = pass.addresses().size();
+    const std::size_t found = pass.count();
     fuzz::require(splitAddressList(FindAddressesInText(page)).size() == found,
                   "the pass finds what FindAddressesInText lists");
     for (std::size_t i = 0; i < found; ++i) {
         const auto record = pass.replaceAddress(i, "p.html", "/p.html");
         if (record) fuzz::require(!record->oldTag.empty(), "a record names its address");
     }
+    pass.finish();
     fuzz::require(isValidUtf8(text), "the page stays well-formed UTF-8");
-    if (testing_support::asBrowserReadsIt(text) == testing_support::asBrowserReadsIt(page))
-        return 0;
-    bool addressWithAmpersand = false;
-    for (const std::string& address : pass.addresses())
-        addressWithAmpersand = addressWithAmpersand || address.find('&') != std::string::npos;
-    if (addressWithAmpersand && fuzz::tolerated(fuzz::KnownFinding::AddressSwallowsReference))
-        return 0;
-    fuzz::require(false, "the page reads in a browser as before");
+    fuzz::require(testing_support::asBrowserReadsIt(text) == testing_support::asBrowserReadsIt(page),
+                  "the page reads in a browser as before");
     return 0;
 }

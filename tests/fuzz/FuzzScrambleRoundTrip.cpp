@@ -18,21 +18,6 @@ std::string readsAs(const std::string& bytes) {
     return testing_support::asBrowserReadsIt(decodePage(bytes).text);
 }
 
-// Whether a failed property is one of the known findings (FuzzSupport.h) that the environment
-// tolerates: a page read in another encoding than before, or an address holding an "&".
-bool knownFinding(const std::string& original, const std::string& now,
-                  const testing_support::ScriptedHost& host) {
-    if (decodePage(original).encoding.charset != decodePage(now).encoding.charset &&
-        fuzz::tolerated(fuzz::KnownFinding::RunChangesEncoding))
-        return true;
-    for (const ReplacementRecord& record : host.records)
-        if (record.kind == RecordKind::ReplacedTextFragment &&
-            record.oldTag.find('&') != std::string::npos &&
-            fuzz::tolerated(fuzz::KnownFinding::AddressSwallowsReference))
-            return true;
-    return false;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -63,11 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         RunScramble({path}, scrambleOptions, scrambleHost, strings, random);
     fuzz::require(scrambled.kind == RunOutcome::Kind::Completed, "the scramble run completes");
     const std::string scrambledPage = files.pages[path];
-    if (readsAs(scrambledPage) != readsAs(original)) {
-        fuzz::require(knownFinding(original, scrambledPage, scrambleHost),
-                      "the scrambled page reads as the page");
-        return 0;
-    }
+    fuzz::require(readsAs(scrambledPage) == readsAs(original), "the scrambled page reads as the page");
 
     testing_support::ScriptedHost descrambleHost;
     const DescrambleRunOptions descrambleOptions{.writing = {.saveMode = SaveMode::OncePerPage},
@@ -75,8 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const RunOutcome descrambled =
         RunDescramble({path}, descrambleOptions, descrambleHost, strings);
     fuzz::require(descrambled.kind == RunOutcome::Kind::Completed, "the descramble run completes");
-    if (readsAs(files.pages[path]) != readsAs(original))
-        fuzz::require(knownFinding(original, files.pages[path], scrambleHost),
-                      "descramble(scramble(page)) reads as the page");
+    fuzz::require(readsAs(files.pages[path]) == readsAs(original),
+                  "descramble(scramble(page)) reads as the page");
     return 0;
 }

@@ -44,12 +44,6 @@ inline void require(bool holds, const char* property) {
 // scripts/test.sh, an input that shows one of them passes, so that the smoke run guards against
 // everything else; without it, a target stops on them as on any other failure.
 enum class KnownFinding {
-    // The address pass takes the "&" of a character reference after an address for part of the
-    // address ("info@example.org&nbsp;" loses its no-break space).
-    AddressSwallowsReference,
-    // A run can leave an undeclared Windows-1252 page as valid UTF-8, so that it is read
-    // differently afterwards.
-    RunChangesEncoding,
     // The fragment list separates fragments with "%!-", which a fragment can hold itself
     // ("5&#%!-"): the list then splits into other pieces than the finder found.
     FragmentHoldsSeparator,
