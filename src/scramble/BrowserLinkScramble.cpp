@@ -46,7 +46,7 @@ bool ScrambleBrowserLinks(std::string& pageText, std::string_view fileName, std:
             }
             if (options.filter == TagFilter::None) return std::nullopt;
             const bool mailto = isMailtoTarget(target);
-            const bool web = isWebTarget(target, options.httpsLikeHttp);
+            const bool web = isWebTarget(target, options);
             if (!treats(options.filter, mailto, web)) {
                 ++statistics.otherTags;
                 return std::nullopt;

@@ -18,9 +18,9 @@ bool isMailtoTarget(std::string_view target) {
     return startsWithIgnoreCase(target, kMailto);
 }
 
-bool isWebTarget(std::string_view target, bool httpsLikeHttp) {
+bool isWebTarget(std::string_view target, const LinkRewriteOptions& options) {
     return startsWithIgnoreCase(target, kHttp) ||
-           (httpsLikeHttp && startsWithIgnoreCase(target, kHttps));
+           (options.httpsLikeHttp && startsWithIgnoreCase(target, kHttps));
 }
 
 std::string linkDisplayText(std::string_view target, const LinkRewriteOptions& options) {

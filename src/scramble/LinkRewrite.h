@@ -30,9 +30,10 @@ struct LinkRewriteOptions {
     bool allLinks = false;
 };
 
-// True when the target begins with "mailto:" / "http://" (any letter case).
+// True when the target begins with "mailto:" / "http://" (any letter case), or "https://"
+// where the options treat it like "http://".
 [[nodiscard]] bool isMailtoTarget(std::string_view target);
-[[nodiscard]] bool isWebTarget(std::string_view target, bool httpsLikeHttp);
+[[nodiscard]] bool isWebTarget(std::string_view target, const LinkRewriteOptions& options);
 
 // The part of a target that its record shows scrambled: under the Email filter the target without
 // every exact "mailto:", under URLs without every exact "http://", under Both all of it.

@@ -95,7 +95,7 @@ Treatment treatmentOf(std::string_view target, const LinkRewriteOptions& options
     if (target.substr(0, 2) == "&#") return Treatment::AlreadyScrambled;
     if (options.filter == TagFilter::None) return Treatment::Untouched;
     const bool mailto = isMailtoTarget(target);
-    web = isWebTarget(target, options.httpsLikeHttp);
+    web = isWebTarget(target, options);
     switch (options.filter) {
     case TagFilter::Urls:
         return web ? Treatment::Treated : Treatment::Other;

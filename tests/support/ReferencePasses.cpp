@@ -181,7 +181,7 @@ bool processLinkTarget(std::string& pageText, std::string_view fileName, std::st
     }
     if (options.filter == TagFilter::None) return false;
     const bool mailto = isMailtoTarget(target);
-    const bool web = isWebTarget(target, options.httpsLikeHttp);
+    const bool web = isWebTarget(target, options);
     if (!treats(options, mailto, web)) {
         ++statistics.otherTags;
         return false;
