@@ -10,6 +10,7 @@
 #include "html/HrefRewrite.h"
 #include "html/HtmlTokenizer.h"
 #include "html/RawTextRanges.h"
+#include "search/AddressLead.h"
 #include "search/TextSearch.h"
 
 #include <algorithm>
@@ -46,13 +47,6 @@ bool isHarvestedLocalChar(char32_t c) {
 bool isHarvestedDomainChar(char32_t c) {
     if (c < 0x80) return isAsciiAlnum(c) || c == '.' || c == '-';
     return isPassAddressChar(c);
-}
-
-// Blank, tab, line break, no-break space, "<", "=", ":" and ">": the characters after which
-// the plain-text pass replaces an address, written as themselves or as references.
-bool isLeadCharacter(char32_t c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '<' || c == '=' || c == ':' ||
-           c == '>' || c == 0xA0;
 }
 
 // "Domains" that are file names: "logo@2x.png", "icon@3x.webp".
@@ -348,8 +342,8 @@ private:
         }
         const auto reference = htmlReferenceEndingAt(m_text, start);
         const bool afterLead =
-            reference ? reference->second == 0 && isLeadCharacter(reference->character)
-                      : isLeadCharacter(decodeUtf8At(m_text, before).codePoint);
+            reference ? reference->second == 0 && isAddressLeadCharacter(reference->character)
+                      : isAddressLeadCharacter(decodeUtf8At(m_text, before).codePoint);
         if (afterLead) {
             finding.reason = AuditReason::TextNotScrambled;
             return;

@@ -1,6 +1,7 @@
 #include "descramble/FragmentFinder.h"
 
 #include "codec/HtmlReferences.h"
+#include "search/AddressLead.h"
 #include "search/TextSearch.h"
 
 #include <unordered_set>
@@ -11,25 +12,6 @@ namespace {
 
 bool endsFragmentBackwards(char c) {
     return c == '"' || c == ' ' || c == '>';
-}
-
-// Characters that a scramble never writes at the edge of a run of references: the address
-// pass replaces an address only after one of them and never takes one into the address.
-bool isLeadCharacter(char32_t c) {
-    switch (c) {
-    case ' ':
-    case '<':
-    case '=':
-    case ':':
-    case '>':
-    case '\t':
-    case '\n':
-    case '\r':
-    case 0xA0:
-        return true;
-    default:
-        return false;
-    }
 }
 
 struct Stretch {
@@ -64,9 +46,11 @@ std::vector<Stretch> ownReferencesAtRunEdges(std::string_view text) {
         if (!reference) continue;
         if (!run.empty() && run.back().at.end != amp) closeRun();
         const bool numeric = text[amp + 1] == '#';
+        // A scramble never writes a lead character at a run's edge: the address pass replaces
+        // an address only after one and never takes one into the address.
         run.push_back(
             {{amp, amp + reference->length},
-             numeric && !(reference->second == 0 && isLeadCharacter(reference->character))});
+             numeric && !(reference->second == 0 && isAddressLeadCharacter(reference->character))});
         amp += reference->length - 1;
     }
     closeRun();

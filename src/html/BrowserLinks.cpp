@@ -1,16 +1,13 @@
 #include "html/BrowserLinks.h"
 
 #include "html/AnchorScanner.h"
+#include "html/HtmlText.h"
 
 #include <algorithm>
 
 namespace veilpost {
 
 namespace {
-
-bool isHtmlSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
 
 // The attribute that holds the link of a start tag with this name, or "".
 std::string_view linkAttributeOf(std::string_view element) {

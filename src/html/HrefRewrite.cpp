@@ -1,35 +1,13 @@
 #include "html/HrefRewrite.h"
 
 #include "codec/CaseFold.h"
+#include "html/HtmlText.h"
 #include "html/RawTextRanges.h"
 #include "search/TextSearch.h"
 
 #include <optional>
 
 namespace veilpost {
-
-namespace {
-
-bool isHtmlSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
-// A value that can stand unquoted in an attribute: no blanks, quotes or angle brackets.
-bool isUnquotedValue(std::string_view value) {
-    if (value.empty()) return false;
-    for (char c : value)
-        if (isHtmlSpace(c) || c == '"' || c == '\'' || c == '<' || c == '>' || c == '`')
-            return false;
-    return true;
-}
-
-std::string_view withoutTrailingBlanks(std::string_view text) {
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
-} // namespace
 
 std::size_t rewriteHrefValues(std::string& pageText, std::string_view target,
                               const std::function<std::string(std::string_view)>& transform) {

@@ -1,6 +1,7 @@
 #include "html/HtmlTokenizer.h"
 
 #include "codec/CaseFold.h"
+#include "html/HtmlText.h"
 
 #include <optional>
 
@@ -9,10 +10,6 @@ namespace veilpost {
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
-
-bool isHtmlSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
 
 bool isAsciiAlpha(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');

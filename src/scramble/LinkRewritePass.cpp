@@ -4,6 +4,7 @@
 #include "codec/CharacterReferences.h"
 #include "codec/HtmlReferences.h"
 #include "codec/Utf8.h"
+#include "html/HtmlText.h"
 #include "html/RawTextRanges.h"
 #include "search/KeySet.h"
 
@@ -16,25 +17,6 @@
 namespace veilpost {
 
 namespace {
-
-bool isHtmlSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
-// A value that can stand unquoted in an attribute: no blanks, quotes or angle brackets.
-bool isUnquotedValue(std::string_view value) {
-    if (value.empty()) return false;
-    for (char c : value)
-        if (isHtmlSpace(c) || c == '"' || c == '\'' || c == '<' || c == '>' || c == '`')
-            return false;
-    return true;
-}
-
-std::string_view withoutTrailingBlanks(std::string_view text) {
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
 
 // True when the `count` characters before byte `end` read `word` (ignoring case); gives where
 // they begin.

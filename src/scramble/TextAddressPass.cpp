@@ -6,6 +6,7 @@
 #include "codec/Utf8.h"
 #include "codec/Windows1252.h"
 #include "html/RawTextRanges.h"
+#include "search/AddressLead.h"
 #include "search/KeySet.h"
 
 #include <algorithm>
@@ -17,26 +18,6 @@ namespace veilpost {
 
 namespace {
 
-// A blank, "<", "=", ":" or ">" before an address; tab and line breaks count as blanks, so
-// an address at the start of a source line is replaced like one after a space, and so does
-// the no-break space.
-bool isLeadCharacter(char32_t c) {
-    switch (c) {
-    case ' ':
-    case '<':
-    case '=':
-    case ':':
-    case '>':
-    case '\t':
-    case '\n':
-    case '\r':
-    case 0xA0:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Calls visit(p) for every position p that follows a lead character, written as itself or as
 // a character reference, in text order.
 template <class Visit> void forEachLeadEnd(std::string_view text, Visit&& visit) {
@@ -45,11 +26,11 @@ template <class Visit> void forEachLeadEnd(std::string_view text, Visit&& visit)
         if (c < 0x80) {
             if (c == '&') {
                 if (const auto reference = htmlReferenceAt(text, i)) {
-                    if (reference->second == 0 && isLeadCharacter(reference->character))
+                    if (reference->second == 0 && isAddressLeadCharacter(reference->character))
                         visit(i + reference->length);
                     i += reference->length - 1;
                 }
-            } else if (isLeadCharacter(c)) {
+            } else if (isAddressLeadCharacter(c)) {
                 visit(i + 1);
             }
         } else if (c == 0xC2 && i + 1 < text.size() && text[i + 1] == '\xA0') {
