@@ -38,12 +38,8 @@ bool RunSession::cancelPolled() {
 }
 
 RunOutcome RunSession::run(const std::vector<std::string>& paths, const FileStep& step) {
-    const RunMessage question{.icon = RunMessage::Icon::Question,
-                              .title = m_strings.text(m_kind == RunKind::Scramble
-                                                          ? str::StartScrambling
-                                                          : str::StartDescrambling),
-                              .text = m_strings.text(str::ReallyProcess)};
-    if (!m_host.confirmStart(question)) return {.kind = RunOutcome::Kind::Declined};
+    if (!m_host.confirmStart(startQuestion(m_kind, m_strings)))
+        return {.kind = RunOutcome::Kind::Declined};
     RunOutcome outcome;
     try {
         const std::size_t n = paths.size();
@@ -60,7 +56,8 @@ RunOutcome RunSession::run(const std::vector<std::string>& paths, const FileStep
             }
             if (!goOn) break;
         }
-        outcome = m_statistics.cancelled ? cancelledOutcome() : completedOutcome();
+        outcome = m_statistics.cancelled ? cancelledOutcome(m_strings, m_statistics)
+                                         : completedOutcome(m_kind, m_strings, m_statistics);
     } catch (const std::exception& e) {
         outcome = {.kind = RunOutcome::Kind::Failed,
                    .statistics = m_statistics,
@@ -128,23 +125,33 @@ void RunSession::flushRecords(std::vector<ReplacementRecord>& records) {
 }
 
 std::string RunSession::counterLabel(int id, std::size_t i, std::size_t n) const {
-    return m_strings.text(id) + " [" + std::to_string(i) + "/" + std::to_string(n) + "]";
+    return veilpost::counterLabel(m_strings, id, i, n);
 }
 
-RunOutcome RunSession::completedOutcome() const {
+std::string counterLabel(const StringTable& strings, int id, std::size_t i, std::size_t n) {
+    return strings.text(id) + " [" + std::to_string(i) + "/" + std::to_string(n) + "]";
+}
+
+RunMessage startQuestion(RunKind kind, const StringTable& strings) {
+    return {.icon = RunMessage::Icon::Question,
+            .title = strings.text(kind == RunKind::Scramble ? str::StartScrambling
+                                                            : str::StartDescrambling),
+            .text = strings.text(str::ReallyProcess)};
+}
+
+RunOutcome completedOutcome(RunKind kind, const StringTable& strings, const RunStatistics& s) {
     // The descramble run names its text counter after what it checks and, finding nothing
     // already scrambled by definition, shows 0 there.
-    const bool descramble = m_kind == RunKind::Descramble;
+    const bool descramble = kind == RunKind::Descramble;
     const int textFragmentsLabelId = descramble ? str::CheckedTextFragments : str::ReplacedTexts;
-    const auto line = [this](int id, std::uint64_t value) {
-        return m_strings.text(id) + " " + std::to_string(value);
+    const auto line = [&strings](int id, std::uint64_t value) {
+        return strings.text(id) + " " + std::to_string(value);
     };
-    const RunStatistics& s = m_statistics;
     // A run in which files failed must not open with "All files processed succesfully!".
     std::string text =
-        m_strings.text(s.failedFiles > 0 ? str::SomeFilesFailed : str::AllFilesProcessed);
+        strings.text(s.failedFiles > 0 ? str::SomeFilesFailed : str::AllFilesProcessed);
     text.append(kLineBreak).append(kLineBreak);
-    text.append(m_strings.text(str::Statistics)).append(kLineBreak).append(kLineBreak);
+    text.append(strings.text(str::Statistics)).append(kLineBreak).append(kLineBreak);
     text.append(line(str::SearchedFiles, s.searchedFiles)).append(kLineBreak);
     text.append(line(str::ReplacedTags, s.replacedTags)).append(kLineBreak);
     text.append(line(textFragmentsLabelId, s.replacedTexts)).append(kLineBreak);
@@ -156,16 +163,16 @@ RunOutcome RunSession::completedOutcome() const {
             .statistics = s,
             .message = {.icon = s.failedFiles > 0 ? RunMessage::Icon::Warning
                                                   : RunMessage::Icon::Information,
-                        .title = m_strings.text(str::Complete),
+                        .title = strings.text(str::Complete),
                         .text = text}};
 }
 
-RunOutcome RunSession::cancelledOutcome() const {
+RunOutcome cancelledOutcome(const StringTable& strings, const RunStatistics& s) {
     return {.kind = RunOutcome::Kind::Cancelled,
-            .statistics = m_statistics,
+            .statistics = s,
             .message = {.icon = RunMessage::Icon::Warning,
-                        .title = m_strings.text(str::OperationCancelled),
-                        .text = m_strings.text(str::OperationCancelledByUser)}};
+                        .title = strings.text(str::OperationCancelled),
+                        .text = strings.text(str::OperationCancelledByUser)}};
 }
 
 RunError RunSession::makeError(int number, const std::string& description,

@@ -96,8 +96,6 @@ private:
     void documentError(const DocumentError& error) override;
     void documentNote(const DocumentNote& note) override;
     void save();
-    [[nodiscard]] RunOutcome completedOutcome() const;
-    [[nodiscard]] RunOutcome cancelledOutcome() const;
     [[nodiscard]] RunError makeError(int number, const std::string& description,
                                      const std::filesystem::path& path) const;
 
@@ -116,6 +114,17 @@ private:
     std::string m_fileName;
     bool m_pageFailed = false;
 };
+
+// The question before a run of `kind`.
+[[nodiscard]] RunMessage startQuestion(RunKind kind, const StringTable& strings);
+// How a run of `kind` that went to its end, or was cancelled, ends with the counters `s`: the
+// closing message ("All files processed succesfully!" and the counters) or the cancel message.
+[[nodiscard]] RunOutcome completedOutcome(RunKind kind, const StringTable& strings,
+                                          const RunStatistics& s);
+[[nodiscard]] RunOutcome cancelledOutcome(const StringTable& strings, const RunStatistics& s);
+// "Current processed tag [i/n]" and the like: text of `id`, " [", i, "/", n, "]".
+[[nodiscard]] std::string counterLabel(const StringTable& strings, int id, std::size_t i,
+                                       std::size_t n);
 
 // True when something that can be read as a file stands at `path` (folders do not count), or
 // something that cannot even be looked at, such as a symbolic link loop, whose reading then
