@@ -28,11 +28,14 @@ public:
 protected:
     RunOutcome runEngine(const std::vector<std::string>& paths, PageFiles& files, RunHost& host,
                          const StringTable& strings) override {
+        // The new tags of the report are drawn for every page from its own content, so they
+        // do not depend on the other pages nor on their order.
         ScrambleRandom random(0);
         const ScrambleRunOptions options{
             .links = m_options.links,
             .writing = {.saveMode = SaveMode::OncePerPage, .testMode = true},
-            .files = &files};
+            .files = &files,
+            .pageSeed = 0};
         return RunScramble(paths, options, host, strings, random);
     }
 
