@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 #include "cli/RunCommand.h"
 #include "cli/ScrambleOptions.h"
+#include "run/ParallelRun.h"
 #include "scramble/ScrambleRun.h"
 
 #include <ostream>
@@ -29,14 +30,21 @@ protected:
     RunOutcome runEngine(const std::vector<std::string>& paths, PageFiles& files, RunHost& host,
                          const StringTable& strings) override {
         // The new tags of the report are drawn for every page from its own content, so they
-        // do not depend on the other pages nor on their order.
+        // do not depend on the other pages, their order, nor how many are worked on at once.
         ScrambleRandom random(0);
         const ScrambleRunOptions options{
             .links = m_options.links,
             .writing = {.saveMode = SaveMode::OncePerPage, .testMode = true},
             .files = &files,
             .pageSeed = 0};
-        return RunScramble(paths, options, host, strings, random);
+        if (jobs() == 1 || paths.size() < 2)
+            return RunScramble(paths, options, host, strings, random);
+        return RunPagesInParallel(RunKind::Scramble, paths, jobs(), host, strings,
+                                  [&](std::size_t, const std::string& path, RunHost& pageHost) {
+                                      ScrambleRandom unused(0); // each page seeds its own
+                                      return RunScramble({path}, options, pageHost, strings,
+                                                         unused);
+                                  });
     }
 
     int reportOutcome(CommandIo& io, const CliRunHost& host, const RunOutcome& outcome) override {

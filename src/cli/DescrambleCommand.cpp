@@ -2,6 +2,7 @@
 #include "cli/RunCommand.h"
 #include "cli/ScrambleOptions.h"
 #include "descramble/DescrambleRun.h"
+#include "run/ParallelRun.h"
 
 namespace veilpost::cli {
 
@@ -24,7 +25,11 @@ protected:
             .writing = {.saveMode = SaveMode::OncePerPage, .testMode = m_dryRun},
             .files = &files,
             .allLinks = m_allLinks};
-        return RunDescramble(paths, options, host, strings);
+        if (jobs() == 1 || paths.size() < 2) return RunDescramble(paths, options, host, strings);
+        return RunPagesInParallel(RunKind::Descramble, paths, jobs(), host, strings,
+                                  [&](std::size_t, const std::string& path, RunHost& pageHost) {
+                                      return RunDescramble({path}, options, pageHost, strings);
+                                  });
     }
 
     [[nodiscard]] SummaryStyle summaryStyle() const override {

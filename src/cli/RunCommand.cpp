@@ -1,6 +1,7 @@
 #include "cli/RunCommand.h"
 
 #include "cli/FileListPages.h"
+#include "cli/Jobs.h"
 #include "cli/PageCollector.h"
 #include "page/BatchedPageFiles.h"
 #include "page/WebPageFile.h"
@@ -28,7 +29,14 @@ CLI::App* RunCommand::addRunSubcommand(CLI::App& app, const std::string& name,
     m_app->add_option("--report", m_report, "Print every finding on standard output: tsv or json")
         ->transform(CLI::CheckedTransformer(kFormats, CLI::ignore_case));
     m_app->add_flag("-q,--quiet", m_quiet, "Print nothing but errors and the report");
+    addJobsOption(*m_app, m_jobs,
+                  "Work on N pages at once (default: the number of cores); the pages, report and "
+                  "messages come out the same for every N");
     return m_app;
+}
+
+std::size_t RunCommand::jobs() const {
+    return jobCount(m_jobs);
 }
 
 int RunCommand::pages(CommandIo& io, CliRunHost& host, std::vector<std::string>& result) const {

@@ -43,11 +43,15 @@ protected:
     [[nodiscard]] static int exitCode(const RunOutcome& outcome, const CliRunHost& host,
                                       std::size_t addressesFound = 0);
 
+    // How many pages the run works on at once: --jobs, or the number of cores.
+    [[nodiscard]] std::size_t jobs() const;
+
     CLI::App* m_app = nullptr;
     std::vector<std::string> m_paths;
     std::string m_listFile;
     ReportFormat m_report = ReportFormat::None;
     bool m_quiet = false;
+    std::size_t m_jobs = 0; // 0: as many as the machine has cores
 
 private:
     // One page from standard input, through the same run as a file.

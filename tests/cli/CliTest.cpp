@@ -194,6 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"BadMethod", {"scramble", "--method", "octal", "x.htm"}},
                     UsageCase{"BadTargets", {"check", "--targets", "ftp", "x.htm"}},
                     UsageCase{"BadSeed", {"scramble", "--seed", "abc", "x.htm"}},
+                    UsageCase{"NoJobs", {"descramble", "--jobs", "0", "x.htm"}},
                     UsageCase{"NoPath", {"scramble"}}, UsageCase{"NoListAction", {"list"}}),
     testing_support::caseName);
 
