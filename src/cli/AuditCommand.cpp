@@ -1,16 +1,20 @@
 #include "audit/PageAudit.h"
 #include "cli/Commands.h"
 #include "cli/FileListPages.h"
+#include "cli/Jobs.h"
 #include "cli/PageCollector.h"
 #include "cli/Report.h"
 #include "page/DocumentBuffer.h"
 #include "page/PageEncoding.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <istream>
 #include <iterator>
 #include <map>
+#include <new>
 #include <ostream>
+#include <utility>
 
 namespace veilpost::cli {
 
@@ -52,6 +56,9 @@ public:
         m_app->add_option("--report", m_json, "Print the findings as json")
             ->transform(CLI::CheckedTransformer(kFormats, CLI::ignore_case));
         m_app->add_flag("-q,--quiet", m_quiet, "Print the findings only, without the summary");
+        addJobsOption(*m_app, m_jobs,
+                      "Read N pages at once (default: the number of cores); the output is the "
+                      "same for every N");
     }
 
     [[nodiscard]] bool chosen() const override { return m_app->parsed(); }
@@ -70,18 +77,43 @@ public:
                 return kExitFilesFailed;
             }
         }
+        // Every page is read and audited on its own; what is printed follows the pages' order.
+        struct Audited {
+            std::vector<AuditFinding> findings;
+            std::string error; // the page could not be read
+        };
+        std::vector<Audited> audited(paths.size());
+        // Standard input is read once, for its first "-".
+        const auto input = std::find(paths.begin(), paths.end(), "-");
+        std::string standardInput;
+        if (input != paths.end()) standardInput.assign(std::istreambuf_iterator<char>(io.in), {});
+        const auto inputIndex = static_cast<std::size_t>(input - paths.begin());
+        forEachInParallel(paths.size(), jobCount(m_jobs), [&](std::size_t i) {
+            try {
+                std::string bytes;
+                if (i == inputIndex)
+                    bytes = std::move(standardInput);
+                else if (paths[i] == "-")
+                    bytes.clear();
+                else if (const std::error_code error = diskPageFiles().read(paths[i], bytes)) {
+                    audited[i].error = error.message();
+                    return;
+                }
+                audited[i].findings = AuditPage(decodePage(bytes).text);
+            } catch (const std::bad_alloc&) {
+                audited[i].findings.clear();
+                audited[i].error = "not enough memory for this page";
+            }
+        });
         std::vector<PageFindings> pages;
         std::vector<FailedRead> failed;
-        for (const std::string& path : paths) {
-            std::string bytes;
-            if (path == "-") {
-                bytes.assign(std::istreambuf_iterator<char>(io.in), {});
-            } else if (const std::error_code error = diskPageFiles().read(path, bytes)) {
-                failed.push_back({path, error.message()});
-                io.err << "veilpost-cli: " << path << ": " << error.message() << "\n";
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            if (!audited[i].error.empty()) {
+                failed.push_back({paths[i], audited[i].error});
+                io.err << "veilpost-cli: " << paths[i] << ": " << audited[i].error << "\n";
                 continue;
             }
-            pages.push_back({path, AuditPage(decodePage(bytes).text)});
+            pages.push_back({paths[i], std::move(audited[i].findings)});
         }
         std::size_t readable = 0;
         for (const PageFindings& page : pages)
@@ -178,6 +210,7 @@ private:
     std::string m_listFile;
     bool m_json = false;
     bool m_quiet = false;
+    std::size_t m_jobs = 0;
     const StringTable m_strings{Language::English};
 };
 

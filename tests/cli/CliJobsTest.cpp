@@ -124,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
         JobsCase{"DescrambleJson", {"descramble", "--all-links", "--report", "json"}, 1},
         JobsCase{"Descramble", {"descramble"}, 1},
         JobsCase{"CheckJson", {"check", "--targets", "both", "--report", "json"}, 3},
-        JobsCase{"Check", {"check"}, 3}),
+        JobsCase{"Check", {"check"}, 3}, JobsCase{"Audit", {"audit"}, 3},
+        JobsCase{"AuditJson", {"audit", "--report", "json"}, 3}),
     testing_support::caseName);
 
 // The read-only page is the one failure that only a writing run meets: it is reported where
