@@ -52,7 +52,8 @@ _veilpost_cli()
         ((positional++))
     done
 
-    # The value of an option: its choices, a file-list document, or nothing to offer.
+    # The value of an option: its choices, a file-list document, a number of pages at once up to
+    # the number of cores, or nothing to offer.
     if [[ $prev == -* ]]; then
         local type=
         while read -r entry; do
@@ -68,6 +69,8 @@ _veilpost_cli()
                 COMPREPLY=($(compgen -W "$choices" -- "$cur"))
             elif [[ $prev == --list ]]; then
                 _filedir vpl
+            elif [[ $prev == -j || $prev == --jobs ]]; then
+                COMPREPLY=($(compgen -W "$(seq 1 "$(nproc 2>/dev/null || echo 1)")" -- "$cur"))
             elif [[ $type == TEXT* ]]; then
                 _filedir
             fi

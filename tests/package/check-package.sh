@@ -183,11 +183,15 @@ completion=$(PATH="$root/usr/bin:$PATH" bash -c '
     complete_line "veilpost-cli scramble --method "
     complete_line "veilpost-cli list "
     complete_line "veilpost-cli check --tar"
+    complete_line "veilpost-cli descramble --jo"
+    complete_line "veilpost-cli scramble --jobs 1"
 ' bash "$share/bash-completion/completions/veilpost-cli" 2>&1)
 expected_completion='veilpost-cli sc|scramble
 veilpost-cli scramble --method |decimal hexadecimal mixed
 veilpost-cli list |save show
-veilpost-cli check --tar|--targets'
+veilpost-cli check --tar|--targets
+veilpost-cli descramble --jo|--jobs
+veilpost-cli scramble --jobs 1|'"$(seq 1 "$(nproc)" | grep -x '1[0-9]*' | paste -sd ' ')"
 [ "$completion" = "$expected_completion" ] || fail "completion gave:
 $completion"
 
