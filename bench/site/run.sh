@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Whole-site benchmark: generates a site of 2,000 pages of about 40 KB (30 links and 5
 # plain-text addresses each), then times copying it with cp -r, with cp -r followed by sync
-# (the floor for a durable write), and scrambling the copy with veilpost-cli. Usage: bench/site/run.sh [BUILD_DIR] [PAGES]
+# (the floor for a durable write), and scrambling the copy with veilpost-cli.
+# Usage: bench/site/run.sh [BUILD_DIR] [PAGES] [JOBS] (JOBS: --jobs of the runs, by default the
+# tool's own default, the number of cores)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
 pages=${2:-2000}
+jobs=()
+[ -n "${3:-}" ] && jobs=(--jobs "$3")
 cmake --build "$build" --target veilpost-cli veilpost_make_site >/dev/null
 
 work=$(mktemp -d)
@@ -21,11 +25,11 @@ copy=$(seconds cp -r "$work/site" "$work/copy")
 durable=$(seconds sh -c 'cp -r "$1" "$2" && sync' _ "$work/site" "$work/durable")
 rm -rf "$work/durable"
 sync
-scramble=$(seconds "$build/src/cli/veilpost-cli" scramble --quiet --targets both --seed 1 "$work/copy")
-dry=$(seconds "$build/src/cli/veilpost-cli" scramble --quiet --dry-run --targets both "$work/site")
+scramble=$(seconds "$build/src/cli/veilpost-cli" scramble --quiet --targets both --seed 1 "${jobs[@]}" "$work/copy")
+dry=$(seconds "$build/src/cli/veilpost-cli" scramble --quiet --dry-run --targets both "${jobs[@]}" "$work/site")
 
 mb=$(calc "$bytes / 1000000")
-printf 'site: %d pages, %.1f MB\n' "$pages" "$mb"
+printf 'site: %d pages, %.1f MB, jobs: %s\n' "$pages" "$mb" "${3:-default ($(nproc) cores)}"
 printf 'cp -r:                %6.3f s\n' "$copy"
 printf 'cp -r + sync:         %6.3f s\n' "$durable"
 printf 'scramble (writes):    %6.3f s  %7.0f pages/s  %6.1f MB/s  %4.1fx the copy  %4.1fx copy + sync\n' \
