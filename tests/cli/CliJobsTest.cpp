@@ -145,20 +145,22 @@ TEST(CliJobs, ReadOnlyPageFailsInItsPlace) {
 // Without --seed every page still gets addresses that decode to what they were.
 TEST(CliJobs, WithoutSeedPagesDescrambleToWhatTheyWere) {
     TempDir dir;
+    const auto page = [&dir](int i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "p%02d.html", i);
+        return dir / name;
+    };
     for (int i = 0; i < 12; ++i)
-        writeFile(dir / ("p" + std::to_string(i) + ".html"), generatedPage(i));
+        writeFile(page(i), generatedPage(i));
     ASSERT_EQ(cli({"scramble", "--targets", "both", "--jobs", "3", dir.path().string()}).exitCode,
               0);
     for (int i = 0; i < 12; ++i)
-        EXPECT_EQ(readFile(dir / ("p" + std::to_string(i) + ".html")).find("desk"),
-                  std::string::npos);
+        EXPECT_EQ(readFile(page(i)).find("desk"), std::string::npos) << i;
     ASSERT_EQ(cli({"descramble", "--jobs", "3", dir.path().string()}).exitCode, 0);
-    for (int i = 0; i < 12; ++i) {
-        std::string page = readFile(dir / ("p" + std::to_string(i) + ".html"));
-        EXPECT_NE(page.find("mailto:desk" + std::to_string(i * 1000) + "@example.org"),
+    for (int i = 0; i < 12; ++i)
+        EXPECT_NE(readFile(page(i)).find("mailto:desk" + std::to_string(i * 1000) + "@example.org"),
                   std::string::npos)
             << i;
-    }
 }
 
 } // namespace
