@@ -18,15 +18,25 @@ std::error_code BatchedPageFiles::write(const std::filesystem::path& path, std::
             path, bytes, {.flush = false, .expected = knownIdentity(path)}, pending.staged))
         return error;
     notes.hardLinkBroken = pending.staged.breaksHardLink();
-    const std::lock_guard lock(m_mutex);
-    m_pending.push_back(std::move(pending));
-    if (m_pending.size() >= m_batchSize) flushLocked();
+    std::vector<Pending> full;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_pending.push_back(std::move(pending));
+        if (m_pending.size() >= m_batchSize) full.swap(m_pending);
+    }
+    // A full batch goes to disk without holding up the threads that stage the next one.
+    if (!full.empty()) commitBatch(full);
     return {};
 }
 
 void BatchedPageFiles::flush() {
-    const std::lock_guard lock(m_mutex);
-    flushLocked();
+    std::vector<Pending> batch;
+    {
+        const std::lock_guard lock(m_mutex);
+        batch.swap(m_pending);
+    }
+    // Also waits for a batch another thread is putting in place.
+    commitBatch(batch);
 }
 
 void BatchedPageFiles::discardPending() {
@@ -39,13 +49,14 @@ std::vector<std::pair<std::string, std::error_code>> BatchedPageFiles::lateError
     return m_lateErrors;
 }
 
-void BatchedPageFiles::flushLocked() {
-    if (m_pending.empty()) return;
+void BatchedPageFiles::commitBatch(std::vector<Pending>& batch) {
+    const std::lock_guard commit(m_commitMutex);
+    if (batch.empty()) return;
     // One sync per file system; a page whose data could not be synced keeps its old content.
     std::map<dev_t, std::error_code> syncResults;
-    std::vector<std::error_code> pageSync(m_pending.size());
-    for (std::size_t i = 0; i < m_pending.size(); ++i) {
-        std::filesystem::path folder = m_pending[i].staged.target().parent_path();
+    std::vector<std::error_code> pageSync(batch.size());
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        std::filesystem::path folder = batch[i].staged.target().parent_path();
         if (folder.empty()) folder = ".";
         struct stat info {};
         if (::stat(folder.c_str(), &info) != 0) {
@@ -60,20 +71,22 @@ void BatchedPageFiles::flushLocked() {
         }
         pageSync[i] = found->second;
     }
-    for (std::size_t i = 0; i < m_pending.size(); ++i) {
-        Pending& pending = m_pending[i];
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        Pending& pending = batch[i];
         std::error_code error = pageSync[i];
         FileIdentity replaced;
         if (error)
             pending.staged.discard();
         else
             error = commitStaged(pending.staged, &replaced);
-        if (error)
-            m_lateErrors.emplace_back(pending.path, error);
-        else
+        if (!error) {
             remember(pending.path, replaced);
+            continue;
+        }
+        const std::lock_guard lock(m_mutex);
+        m_lateErrors.emplace_back(pending.path, error);
     }
-    m_pending.clear();
+    batch.clear();
 }
 
 } // namespace veilpost

@@ -44,10 +44,12 @@ private:
         std::string path;
         StagedReplacement staged;
     };
-    void flushLocked();
+    // Syncs and renames `batch`; one batch at a time, while other threads go on staging pages.
+    void commitBatch(std::vector<Pending>& batch);
 
     std::size_t m_batchSize;
-    mutable std::mutex m_mutex;
+    std::mutex m_commitMutex;   // held while a batch is synced and renamed
+    mutable std::mutex m_mutex; // the pending pages and the late errors
     std::vector<Pending> m_pending;
     std::vector<std::pair<std::string, std::error_code>> m_lateErrors;
 };

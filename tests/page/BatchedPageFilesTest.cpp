@@ -2,8 +2,11 @@
 
 #include "support/TempDir.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
+#include <vector>
 
 namespace veilpost {
 namespace {
@@ -46,6 +49,37 @@ TEST(BatchedPageFiles, FullBatchFlushesByItself) {
     EXPECT_EQ(readFile(dir / "a.htm"), "old");
     ASSERT_FALSE(write(files, dir / "b.htm", "new"));
     EXPECT_EQ(readFile(dir / "a.htm"), "new");
+}
+
+// Threads stage pages while full batches go to disk: every page ends new and whole, with no
+// temporary file left, once the last flush returns.
+TEST(BatchedPageFiles, ThreadsWritingAtOnceLoseNoPage) {
+    TempDir dir;
+    constexpr int kThreads = 4, kPagesEach = 60;
+    const auto page = [&dir](int t, int i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "t%d-%02d.htm", t, i);
+        return dir / name;
+    };
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kPagesEach; ++i)
+            writeFile(page(t, i), "old");
+    BatchedPageFiles files(25);
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < kPagesEach; ++i)
+                    EXPECT_FALSE(write(files, page(t, i), "new " + page(t, i).string()));
+            });
+    }
+    files.flush();
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kPagesEach; ++i)
+            EXPECT_EQ(readFile(page(t, i)), "new " + page(t, i).string());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}),
+              kThreads * kPagesEach);
+    EXPECT_TRUE(files.lateErrors().empty());
 }
 
 TEST(BatchedPageFiles, ReportsPagesThatCannotBePutInPlace) {
