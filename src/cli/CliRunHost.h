@@ -54,6 +54,7 @@ public:
     void progress(const RunProgress&) override {}
     void addRecord(const ReplacementRecord& record) override;
     [[nodiscard]] bool keepsRecords() const override { return m_keepRecords; }
+    [[nodiscard]] bool wantsPageTexts() const override { return false; }
     void pageWritten(const std::string& path) override;
     void reportError(const RunError& error) override;
     void pageNote(const std::string& path, const std::string& text) override;

@@ -37,8 +37,8 @@ using PageEvent = std::variant<FileStart, ReplacementRecord, Written, RunError, 
 // page order. Cancel polls go straight to the real host.
 class PageRecorder : public RunHost {
 public:
-    PageRecorder(RunHost& target, bool keepsRecords)
-        : m_target(target), m_keepsRecords(keepsRecords) {}
+    PageRecorder(RunHost& target, bool keepsRecords, bool keepsPageTexts)
+        : m_target(target), m_keepsRecords(keepsRecords), m_keepsPageTexts(keepsPageTexts) {}
 
     bool confirmStart(const RunMessage&) override { return true; }
     void runStarted(std::size_t) override {}
@@ -52,7 +52,7 @@ public:
     void pageWritten(const std::string& path) override { events.emplace_back(Written{path}); }
     void pageFinished(const std::string& path, const std::string& fileName,
                       const std::string& pageText) override {
-        events.emplace_back(Finished{path, fileName, pageText});
+        events.emplace_back(Finished{path, fileName, m_keepsPageTexts ? pageText : std::string()});
     }
     void reportError(const RunError& error) override { events.emplace_back(error); }
     void pageNote(const std::string& path, const std::string& text) override {
@@ -66,6 +66,7 @@ public:
 private:
     RunHost& m_target;
     bool m_keepsRecords;
+    bool m_keepsPageTexts;
 };
 
 struct PageResult {
@@ -122,6 +123,7 @@ RunOutcome RunPagesInParallel(RunKind kind, const std::vector<std::string>& path
     const std::size_t count = paths.size();
     host.runStarted(count);
     const bool keepsRecords = host.keepsRecords();
+    const bool keepsPageTexts = host.wantsPageTexts();
     const std::size_t threads = std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(count, 1));
     const std::size_t window = threads * kPagesAheadPerThread;
 
@@ -148,7 +150,7 @@ RunOutcome RunPagesInParallel(RunKind kind, const std::vector<std::string>& path
                 }
                 index = next++;
             }
-            PageRecorder recorder(host, keepsRecords);
+            PageRecorder recorder(host, keepsRecords, keepsPageTexts);
             RunOutcome outcome;
             try {
                 outcome = pageRun(index + 1, paths[index], recorder);

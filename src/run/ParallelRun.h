@@ -19,7 +19,8 @@ using PageRun =
 // A run of `kind` over `paths` on `jobs` threads, each page through `pageRun`. The host hears
 // everything in page order, as from one run over all pages: the start question, every page's
 // start (numbered of the whole run), records, written pages, failures and notes, and one end
-// with the counters of all pages. In-page progress is not passed on. The pages begun are at
+// with the counters of all pages. In-page progress is not passed on, nor the finished pages'
+// texts unless the host wants them (RunHost::wantsPageTexts). The pages begun are at
 // most a few per thread ahead of the page the host hears of, so little is held in memory.
 //
 // The host's keepsRecords() and cancelRequested() are called from the worker threads and must

@@ -77,6 +77,9 @@ public:
                               const std::string& pageText) {
         (void)path, (void)fileName, (void)pageText;
     }
+    // False when pageFinished() makes no use of `pageText`: a run on several threads then keeps
+    // no copy of the finished pages until the host hears of them, and passes an empty text.
+    [[nodiscard]] virtual bool wantsPageTexts() const { return true; }
     virtual void reportError(const RunError& error) = 0;
     // Something to know about a page that was written all the same (a hard link broken).
     virtual void pageNote(const std::string& path, const std::string& text) {
