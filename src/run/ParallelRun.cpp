@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <variant>
 
@@ -180,9 +181,20 @@ RunOutcome RunPagesInParallel(RunKind kind, const std::vector<std::string>& path
                 changed.notify_all();
             }
         };
-        for (std::size_t t = 0; t < threads; ++t)
-            pool.emplace_back(work);
         const StopOnExit stopOnExit{mutex, changed, stop};
+        // Fewer threads than asked for will do when the system has no more to give.
+        for (std::size_t t = 0; t < threads; ++t) {
+            try {
+                pool.emplace_back(work);
+            } catch (const std::system_error& e) {
+                if (pool.empty()) {
+                    failure = thrownOutcome(strings, e.what()).message;
+                    const std::lock_guard lock(mutex);
+                    stop = true; // no page is begun
+                }
+                break;
+            }
+        }
         for (std::size_t index = 0; index < count; ++index) {
             PageResult page;
             {
