@@ -199,9 +199,11 @@ TEST(EncodedPages, ShiftJisTrailBytesAreNoAddresses) {
     ScrambleRandom random(1);
     const RunOutcome outcome =
         RunScramble({(dir / "p.html").string()}, options, host, kEnglish, random);
-    for (const ReplacementRecord& record : host.records)
-        if (record.kind == RecordKind::ReplacedTextFragment)
+    for (const ReplacementRecord& record : host.records) {
+        if (record.kind == RecordKind::ReplacedTextFragment) {
             EXPECT_NE(record.oldTag.find("@example.jp"), std::string::npos) << record.oldTag;
+        }
+    }
     EXPECT_EQ(outcome.statistics.replacedTexts, 2u);
 }
 
