@@ -45,8 +45,8 @@ InterruptGuard::~InterruptGuard() {
         ::sigaction(kStopSignals[i], &m_previous[i], nullptr);
 }
 
-CliRunHost::CliRunHost(std::ostream& err, bool showProgress, bool keepRecords)
-    : m_err(err), m_showProgress(showProgress), m_keepRecords(keepRecords) {
+CliRunHost::CliRunHost(std::ostream& err, CliRunHostOptions options)
+    : m_err(err), m_showProgress(options.showProgress), m_keepRecords(options.keepRecords) {
 }
 
 void CliRunHost::runStarted(std::size_t) {

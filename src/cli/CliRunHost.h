@@ -42,10 +42,14 @@ struct PageNote {
 
 // The run host of the command-line tool: a progress bar on standard error while it is a
 // terminal, one line on standard error for every failure, and everything kept for the report.
+struct CliRunHostOptions {
+    bool showProgress = false; // the progress bar (on a terminal only)
+    bool keepRecords = true;   // without: only the counters, failures and written pages
+};
+
 class CliRunHost : public RunHost {
 public:
-    // Without `keepRecords` only the counters, failures and written pages are kept.
-    CliRunHost(std::ostream& err, bool showProgress, bool keepRecords = true);
+    CliRunHost(std::ostream& err, CliRunHostOptions options);
 
     bool confirmStart(const RunMessage&) override { return true; }
     void runStarted(std::size_t fileCount) override;

@@ -108,7 +108,7 @@ int RunCommand::runFilter(CommandIo& io) {
         return kExitUsage;
     }
     StandardInputPage page(std::string(std::istreambuf_iterator<char>(io.in), {}));
-    CliRunHost host(io.err, false, needsRecords());
+    CliRunHost host(io.err, {.showProgress = false, .keepRecords = needsRecords()});
     const StringTable strings(Language::English);
     InterruptGuard interrupt;
     const RunOutcome outcome = runEngine({kStandardInput}, page, host, strings);
@@ -151,7 +151,8 @@ int RunCommand::run(CommandIo& io) {
         return runFilter(io);
     // From the start: a signal while the pages are collected stops the run at its first poll.
     InterruptGuard interrupt;
-    CliRunHost host(io.err, io.errIsTerminal && !m_quiet, needsRecords());
+    CliRunHost host(io.err,
+                    {.showProgress = io.errIsTerminal && !m_quiet, .keepRecords = needsRecords()});
     std::vector<std::string> paths;
     if (const int code = pages(io, host, paths); code != kExitSuccess) return code;
     handleLeftovers(io, host, paths);
