@@ -28,9 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& target : FindAnchorTags(page))
         ProcessLinkTarget(text, "p.html", "/p.html", target, options, random, records, statistics);
     fuzz::require(isValidUtf8(text), "the page stays well-formed UTF-8");
-    fuzz::require(testing_support::asBrowserReadsIt(text) ==
-                      testing_support::asBrowserReadsIt(page),
-                  "the page reads in a browser as before");
+    if (testing_support::asBrowserReadsIt(text) != testing_support::asBrowserReadsIt(page) &&
+        !(fuzz::holdsC1Control(page) &&
+          fuzz::tolerated(fuzz::KnownFinding::C1ControlHasNoReference)))
+        fuzz::require(false, "the page reads in a browser as before");
 
     // The rewrite of one target on its own, with a transform that changes nothing visible.
     std::string again = page;

@@ -48,6 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         RunScramble({path}, scrambleOptions, scrambleHost, strings, random);
     fuzz::require(scrambled.kind == RunOutcome::Kind::Completed, "the scramble run completes");
     const std::string scrambledPage = files.pages[path];
+    // A C1 control character has no reference of its own (a known finding).
+    const bool c1 = fuzz::holdsC1Control(decodePage(original).text) &&
+                    fuzz::tolerated(fuzz::KnownFinding::C1ControlHasNoReference);
+    if (c1) return 0;
     fuzz::require(readsAs(scrambledPage) == readsAs(original), "the scrambled page reads as the page");
 
     testing_support::ScriptedHost descrambleHost;

@@ -44,10 +44,22 @@ inline void require(bool holds, const char* property) {
 // scripts/test.sh, an input that shows one of them passes, so that the smoke run guards against
 // everything else; without it, a target stops on them as on any other failure.
 enum class KnownFinding {
+    // A C1 control character (U+0080 to U+009F) has no reference that browsers read as itself:
+    // "&#158;" reads as "ž" through Windows-1252. Such characters only stand in broken pages.
+    C1ControlHasNoReference,
     // The fragment list separates fragments with "%!-", which a fragment can hold itself
     // ("5&#%!-"): the list then splits into other pieces than the finder found.
     FragmentHoldsSeparator,
 };
+
+// Whether UTF-8 `text` holds a C1 control character.
+inline bool holdsC1Control(std::string_view text) {
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == '\xC2' && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(text[i + 1]) <= 0x9F)
+            return true;
+    return false;
+}
 
 inline bool tolerated(KnownFinding) {
     const char* known = std::getenv("VEILPOST_FUZZ_KNOWN");
