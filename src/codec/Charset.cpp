@@ -149,7 +149,7 @@ bool inAny(const std::vector<CharacterRange>& ranges, char32_t c) {
 
 // How an encoding of several bytes per character is converted by the system's converter, and
 // where that converter's tables differ from what browsers read.
-struct MultiByteSpec {
+struct MultiByteTraits {
     const char* systemName;
     // A byte the converter rejects but browsers read as a character of its own (0: none).
     unsigned char extraByte = 0;
@@ -174,10 +174,11 @@ struct MultiByteSpec {
 // An encoding converted by the system's converter (iconv).
 class MultiByteCharset final : public Charset {
 public:
-    MultiByteCharset(CharsetId id, MultiByteSpec spec) : Charset(id), m_spec(std::move(spec)) {}
+    MultiByteCharset(CharsetId id, MultiByteTraits traits)
+        : Charset(id), m_traits(std::move(traits)) {}
 
     std::optional<std::string> decode(std::string_view bytes) const override {
-        IconvConversion conversion("UTF-8", m_spec.systemName);
+        IconvConversion conversion("UTF-8", m_traits.systemName);
         if (!conversion.valid()) return std::nullopt;
         std::string out;
         out.reserve(bytes.size() + bytes.size() / 2);
@@ -187,9 +188,10 @@ public:
             const bool complete = conversion.convert(rest, out);
             if (misreads(out, checked)) return std::nullopt;
             if (complete) break;
-            if (m_spec.extraByte == 0 || static_cast<unsigned char>(rest[0]) != m_spec.extraByte)
+            if (m_traits.extraByte == 0 ||
+                static_cast<unsigned char>(rest[0]) != m_traits.extraByte)
                 return std::nullopt;
-            appendUtf8(out, m_spec.extraByteCharacter);
+            appendUtf8(out, m_traits.extraByteCharacter);
             checked = out.size();
             rest.remove_prefix(1);
         }
@@ -197,21 +199,21 @@ public:
     }
 
     std::string encode(std::string_view text) const override {
-        IconvConversion conversion(m_spec.systemName, "UTF-8");
+        IconvConversion conversion(m_traits.systemName, "UTF-8");
         std::string out;
         out.reserve(text.size() + text.size() / 2);
-        if (!m_spec.extraByteWritten) {
+        if (!m_traits.extraByteWritten) {
             convertAll(conversion, text, out);
         } else {
             // The converter writes that character otherwise: write it here, between the
             // stretches the converter writes (such encodings keep no state between characters).
             std::string extra;
-            appendUtf8(extra, m_spec.extraByteCharacter);
+            appendUtf8(extra, m_traits.extraByteCharacter);
             std::string_view rest = text;
             for (std::size_t at = rest.find(extra); at != std::string_view::npos;
                  at = rest.find(extra)) {
                 convertAll(conversion, rest.substr(0, at), out);
-                out.push_back(static_cast<char>(m_spec.extraByte));
+                out.push_back(static_cast<char>(m_traits.extraByte));
                 rest.remove_prefix(at + extra.size());
             }
             convertAll(conversion, rest, out);
@@ -222,7 +224,7 @@ public:
 
     bool canEncode(char32_t c) const override {
         if (c < 0x80) return true;
-        if (m_spec.asciiOnly || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+        if (m_traits.asciiOnly || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
         const std::lock_guard<std::mutex> lock(m_cacheMutex);
         const auto cached = m_cache.find(c);
         if (cached != m_cache.end()) return cached->second;
@@ -233,18 +235,18 @@ public:
 
 private:
     bool holds(char32_t c) const {
-        if (inAny(m_spec.notHeld, c) || inAny(m_spec.misread, c)) return false;
-        if (m_spec.controlsMisread && c >= 0x80 && c <= 0x9F && c != m_spec.extraByteCharacter)
+        if (inAny(m_traits.notHeld, c) || inAny(m_traits.misread, c)) return false;
+        if (m_traits.controlsMisread && c >= 0x80 && c <= 0x9F && c != m_traits.extraByteCharacter)
             return false;
-        if (m_spec.extraByteWritten && c == m_spec.extraByteCharacter) return true;
+        if (m_traits.extraByteWritten && c == m_traits.extraByteCharacter) return true;
         std::string text;
         appendUtf8(text, c);
-        IconvConversion conversion(m_spec.systemName, "UTF-8");
+        IconvConversion conversion(m_traits.systemName, "UTF-8");
         std::string bytes;
         std::string_view rest = text;
         if (!conversion.valid() || !conversion.convert(rest, bytes)) return false;
         conversion.finish(bytes);
-        if (m_spec.longestHeld != 0 && bytes.size() > m_spec.longestHeld) return false;
+        if (m_traits.longestHeld != 0 && bytes.size() > m_traits.longestHeld) return false;
         return decode(bytes) == text;
     }
 
@@ -266,7 +268,7 @@ private:
     bool misreads(std::string_view out, std::size_t& from) const {
         std::size_t i = from;
         from = out.size();
-        if (!m_spec.controlsMisread && m_spec.misread.empty()) return false;
+        if (!m_traits.controlsMisread && m_traits.misread.empty()) return false;
         while (i < out.size()) {
             if (static_cast<unsigned char>(out[i]) < 0x80) {
                 ++i;
@@ -274,13 +276,13 @@ private:
             }
             const DecodedChar ch = decodeUtf8At(out, i);
             i += ch.length;
-            if (m_spec.controlsMisread && ch.codePoint <= 0x9F) return true;
-            if (inAny(m_spec.misread, ch.codePoint)) return true;
+            if (m_traits.controlsMisread && ch.codePoint <= 0x9F) return true;
+            if (inAny(m_traits.misread, ch.codePoint)) return true;
         }
         return false;
     }
 
-    MultiByteSpec m_spec;
+    MultiByteTraits m_traits;
     mutable std::mutex m_cacheMutex;
     mutable std::unordered_map<char32_t, bool> m_cache;
 };
@@ -406,42 +408,42 @@ std::unique_ptr<Charset> makeCharset(CharsetId id) {
     case XMacCyrillic:
         return makeSingleByte(id, "MAC-CYRILLIC", {{0xFF, 0x20AC}});
     case Gbk: // read like gb18030, as browsers do; the euro sign is written as 0x80
-        return std::make_unique<MultiByteCharset>(id, MultiByteSpec{.systemName = "GB18030",
-                                                                    .extraByte = 0x80,
-                                                                    .extraByteCharacter = 0x20AC,
-                                                                    .extraByteWritten = true,
-                                                                    .longestHeld = 2,
-                                                                    .controlsMisread = false,
-                                                                    .misread = gb18030Misread()});
+        return std::make_unique<MultiByteCharset>(id, MultiByteTraits{.systemName = "GB18030",
+                                                                      .extraByte = 0x80,
+                                                                      .extraByteCharacter = 0x20AC,
+                                                                      .extraByteWritten = true,
+                                                                      .longestHeld = 2,
+                                                                      .controlsMisread = false,
+                                                                      .misread = gb18030Misread()});
     case Gb18030:
-        return std::make_unique<MultiByteCharset>(id, MultiByteSpec{.systemName = "GB18030",
-                                                                    .extraByte = 0x80,
-                                                                    .extraByteCharacter = 0x20AC,
-                                                                    .controlsMisread = false,
-                                                                    .misread = gb18030Misread()});
+        return std::make_unique<MultiByteCharset>(id, MultiByteTraits{.systemName = "GB18030",
+                                                                      .extraByte = 0x80,
+                                                                      .extraByteCharacter = 0x20AC,
+                                                                      .controlsMisread = false,
+                                                                      .misread = gb18030Misread()});
     case Big5:
         return std::make_unique<MultiByteCharset>(
-            id, MultiByteSpec{.systemName = "BIG5-HKSCS", .notHeld = big5NotHeld()});
+            id, MultiByteTraits{.systemName = "BIG5-HKSCS", .notHeld = big5NotHeld()});
     case EucJp: // the converter reads user-defined and IBM rows as private-use characters
-        return std::make_unique<MultiByteCharset>(id, MultiByteSpec{.systemName = "EUC-JP-MS",
-                                                                    .longestHeld = 2,
-                                                                    .misread = {{0xE000, 0xF8FF}}});
+        return std::make_unique<MultiByteCharset>(
+            id, MultiByteTraits{
+                    .systemName = "EUC-JP-MS", .longestHeld = 2, .misread = {{0xE000, 0xF8FF}}});
     case Iso2022Jp:
         return std::make_unique<MultiByteCharset>(
-            id, MultiByteSpec{.systemName = "ISO-2022-JP", .asciiOnly = true});
+            id, MultiByteTraits{.systemName = "ISO-2022-JP", .asciiOnly = true});
     case ShiftJis:
-        return std::make_unique<MultiByteCharset>(id, MultiByteSpec{.systemName = "CP932",
-                                                                    .extraByte = 0x80,
-                                                                    .extraByteCharacter = 0x80,
-                                                                    .extraByteWritten = true});
+        return std::make_unique<MultiByteCharset>(id, MultiByteTraits{.systemName = "CP932",
+                                                                      .extraByte = 0x80,
+                                                                      .extraByteCharacter = 0x80,
+                                                                      .extraByteWritten = true});
     case EucKr:
-        return std::make_unique<MultiByteCharset>(id, MultiByteSpec{.systemName = "CP949"});
+        return std::make_unique<MultiByteCharset>(id, MultiByteTraits{.systemName = "CP949"});
     case Utf16Be:
         return std::make_unique<MultiByteCharset>(
-            id, MultiByteSpec{.systemName = "UTF-16BE", .controlsMisread = false});
+            id, MultiByteTraits{.systemName = "UTF-16BE", .controlsMisread = false});
     case Utf16Le:
         return std::make_unique<MultiByteCharset>(
-            id, MultiByteSpec{.systemName = "UTF-16LE", .controlsMisread = false});
+            id, MultiByteTraits{.systemName = "UTF-16LE", .controlsMisread = false});
     }
     return std::make_unique<ReplacementCharset>();
 }
