@@ -1,4 +1,5 @@
 // veilpost-cli audit: what a harvester still reads, with reasons, a summary and exit codes.
+#include "cli/CliRunner.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
@@ -8,17 +9,11 @@ namespace veilpost {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::cli;
 using testing_support::ProcessResult;
 using testing_support::readFile;
 using testing_support::TempDir;
 using testing_support::writeFile;
-
-ProcessResult cli(const std::vector<std::string>& args, const std::string& input = {}) {
-    static const TempDir home;
-    return testing_support::runProgram(
-        VEILPOST_CLI_PROGRAM, args, input,
-        {"HOME=" + home.path().string(), "XDG_CONFIG_HOME=" + (home / "config").string()});
-}
 
 const fs::path kEveryReason = fs::path(VEILPOST_TEST_DATA) / "audit" / "every-reason.html";
 

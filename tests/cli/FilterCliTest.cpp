@@ -1,5 +1,6 @@
 // veilpost-cli scramble - / descramble -: one page through standard input and output, byte
 // for byte what the same run writes to a file.
+#include "cli/CliRunner.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
@@ -9,17 +10,11 @@ namespace veilpost {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::cli;
 using testing_support::ProcessResult;
 using testing_support::readFile;
 using testing_support::TempDir;
 using testing_support::writeFile;
-
-ProcessResult cli(const std::vector<std::string>& args, const std::string& input = {}) {
-    static const TempDir home;
-    return testing_support::runProgram(
-        VEILPOST_CLI_PROGRAM, args, input,
-        {"HOME=" + home.path().string(), "XDG_CONFIG_HOME=" + (home / "config").string()});
-}
 
 // The page after `args` run on a file of its own.
 std::string fileRun(const std::vector<std::string>& args, const std::string& page) {

@@ -11,8 +11,10 @@
 #include "codec/Windows1252.h"
 #include "descramble/FragmentFinder.h"
 #include "html/AnchorScanner.h"
+#include "html/HtmlText.h"
 #include "html/RawTextRanges.h"
 #include "scramble/TextAddressPass.h"
+#include "search/AddressLead.h"
 #include "search/TextSearch.h"
 
 #include <optional>
@@ -20,45 +22,6 @@
 namespace veilpost::reference {
 
 namespace {
-
-bool isHtmlSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
-// A value that can stand unquoted in an attribute: no blanks, quotes or angle brackets.
-bool isUnquotedValue(std::string_view value) {
-    if (value.empty()) return false;
-    for (char c : value)
-        if (isHtmlSpace(c) || c == '"' || c == '\'' || c == '<' || c == '>' || c == '`')
-            return false;
-    return true;
-}
-
-std::string_view withoutTrailingBlanks(std::string_view text) {
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
-// A blank, "<", "=", ":" or ">" before an address; tab and line breaks count as blanks, so
-// an address at the start of a source line is replaced like one after a space, and so does
-// the no-break space.
-bool isLeadCharacter(char32_t c) {
-    switch (c) {
-    case ' ':
-    case '<':
-    case '=':
-    case ':':
-    case '>':
-    case '\t':
-    case '\n':
-    case '\r':
-    case 0xA0:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // True when what stands right before byte `pos` is a lead character, written as itself or as
 // a character reference ("&lt;", "&#32;", "&nbsp;").
@@ -68,9 +31,9 @@ bool followsLead(std::string_view text, std::size_t pos) {
     if (before == ';' || (before >= '0' && before <= '9') || (before >= 'a' && before <= 'z') ||
         (before >= 'A' && before <= 'Z')) {
         const auto reference = htmlReferenceEndingAt(text, pos);
-        return reference && reference->second == 0 && isLeadCharacter(reference->character);
+        return reference && reference->second == 0 && isAddressLeadCharacter(reference->character);
     }
-    if (static_cast<unsigned char>(before) < 0x80) return isLeadCharacter(char32_t(before));
+    if (static_cast<unsigned char>(before) < 0x80) return isAddressLeadCharacter(char32_t(before));
     return pos >= 2 && text.substr(pos - 2, 2) == "\xC2\xA0";
 }
 
