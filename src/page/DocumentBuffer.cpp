@@ -30,7 +30,7 @@ bool DocumentBuffer::LoadDocument(const std::filesystem::path& path) {
         report(path, error);
         return false;
     }
-    DecodedPage page = decodePage(bytes);
+    DecodedPage page = decodeOwnedPage(std::move(bytes));
     if (!page.failure.empty()) {
         reportUnreadable(path, page.failure);
         return false;
@@ -41,7 +41,11 @@ bool DocumentBuffer::LoadDocument(const std::filesystem::path& path) {
 }
 
 bool DocumentBuffer::SaveDocument(const std::filesystem::path& path) {
-    const std::string bytes = encodePage(m_text, m_encoding);
+    // A page that is its text is written straight from the buffer: pages run to hundreds of
+    // megabytes.
+    std::string encoded;
+    if (!pageIsItsText(m_encoding)) encoded = encodePage(m_text, m_encoding);
+    const std::string_view bytes = pageIsItsText(m_encoding) ? std::string_view(m_text) : encoded;
     if (const std::string problem = encodedPageProblem(bytes, m_text, m_encoding);
         !problem.empty()) {
         reportUnreadable(path, problem);

@@ -74,16 +74,27 @@ PageEncoding sniffPageEncoding(std::string_view bytes) {
                                                : CharsetReach::Windows1252NeverUtf8};
 }
 
-DecodedPage decodePage(std::string_view bytes) {
+namespace {
+
+// Decodes `bytes`, sniffed as `encoding`; `owned`, when given, holds those very bytes and may
+// be taken over as the text.
+DecodedPage decodeSniffed(std::string_view bytes, const PageEncoding& encoding,
+                          std::string* owned) {
     DecodedPage page;
-    page.encoding = sniffPageEncoding(bytes);
-    const CharsetId charset = page.encoding.charset;
+    page.encoding = encoding;
+    const CharsetId charset = encoding.charset;
     const std::string_view body =
-        bytes.substr(page.encoding.byteOrderMark ? byteOrderMarkBytes(charset).size() : 0);
-    // Undeclared pages were sniffed from these very bytes: no need to check them again.
-    const bool sniffed = page.encoding.source == PageEncoding::Source::Content;
-    if (sniffed && charset == CharsetId::Utf8) {
-        page.text = std::string(body);
+        bytes.substr(encoding.byteOrderMark ? byteOrderMarkBytes(charset).size() : 0);
+    if (charset == CharsetId::Utf8) {
+        // Undeclared pages were sniffed from these very bytes: no need to check them again.
+        if (encoding.source != PageEncoding::Source::Content && !isValidUtf8(body)) {
+            page.failure = cannotBeRead(charset);
+            return page;
+        }
+        if (owned && !encoding.byteOrderMark)
+            page.text = std::move(*owned);
+        else
+            page.text = std::string(body);
         return page;
     }
     const Charset& converter = Charset::of(charset);
@@ -98,6 +109,20 @@ DecodedPage decodePage(std::string_view bytes) {
     }
     page.text = std::move(*text);
     return page;
+}
+
+} // namespace
+
+DecodedPage decodePage(std::string_view bytes) {
+    return decodeSniffed(bytes, sniffPageEncoding(bytes), nullptr);
+}
+
+DecodedPage decodeOwnedPage(std::string&& bytes) {
+    return decodeSniffed(bytes, sniffPageEncoding(bytes), &bytes);
+}
+
+bool pageIsItsText(const PageEncoding& encoding) {
+    return encoding.charset == CharsetId::Utf8 && !encoding.byteOrderMark;
 }
 
 std::string encodePage(std::string_view text, const PageEncoding& encoding) {

@@ -44,6 +44,13 @@ struct DecodedPage {
 // Reads page bytes in the encoding browsers read them in. Unless it fails, encodePage gives
 // the same bytes back.
 [[nodiscard]] DecodedPage decodePage(std::string_view bytes);
+// The same, taking the bytes over: a page that is well-formed UTF-8 as it stands becomes its
+// own text without a copy.
+[[nodiscard]] DecodedPage decodeOwnedPage(std::string&& bytes);
+
+// True when a page in `encoding` is its text byte for byte (UTF-8 without a byte-order mark),
+// so that encodePage would only copy the text.
+[[nodiscard]] bool pageIsItsText(const PageEncoding& encoding);
 
 // The bytes of a page text in its encoding, byte-order mark included. A character the
 // encoding cannot hold is written as "&#N;".

@@ -35,6 +35,11 @@ TEST_P(PageRoundTripTest, LoadAndSaveGiveTheSameBytes) {
     EXPECT_TRUE(page.encoding.reach == c.reach);
     EXPECT_EQ(encodePage(page.text, page.encoding), c.bytes);
     EXPECT_EQ(encodedPageProblem(c.bytes, page.text, page.encoding), "");
+    // Taking the bytes over reads them the same.
+    const DecodedPage owned = decodeOwnedPage(std::string(c.bytes));
+    EXPECT_EQ(owned.text, page.text);
+    EXPECT_EQ(owned.encoding.charset, page.encoding.charset);
+    EXPECT_EQ(owned.encoding.byteOrderMark, page.encoding.byteOrderMark);
 }
 
 std::string allBytes() {
@@ -138,6 +143,9 @@ TEST_P(UnreadablePageTest, FailsNamingTheEncoding) {
     const DecodedPage page = decodePage(GetParam().bytes);
     EXPECT_EQ(page.failure, GetParam().failure);
     EXPECT_EQ(page.text, "");
+    const DecodedPage owned = decodeOwnedPage(std::string(GetParam().bytes));
+    EXPECT_EQ(owned.failure, GetParam().failure);
+    EXPECT_EQ(owned.text, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
