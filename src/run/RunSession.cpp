@@ -70,7 +70,6 @@ RunOutcome RunSession::run(const std::vector<std::string>& paths, const FileStep
 void RunSession::pageOutOfMemory(const std::string& path) {
     // Whatever the page held is let go first, so that the report and the next page have room.
     std::string().swap(m_buffer.text());
-    std::string().swap(m_savedText);
     if (!(m_pageFailed && m_path == path)) ++m_statistics.failedFiles;
     m_pageFailed = true;
     m_host.reportError(makeError(ENOMEM, "not enough memory for this page", path));
@@ -89,7 +88,7 @@ bool RunSession::beginPage(std::size_t fileNumber, std::size_t fileCount, const 
     m_host.fileStarted(fileNumber, fileCount, m_fileName,
                        counterLabel(str::CurrentProcessingFile, fileNumber, fileCount));
     const bool loaded = m_buffer.LoadDocument(path);
-    if (!m_writing.testMode) m_savedText = m_buffer.text();
+    if (!m_writing.testMode) m_saved = TextFingerprint::of(m_buffer.text());
     return loaded;
 }
 
@@ -103,9 +102,11 @@ void RunSession::pageDone(bool finished) {
 }
 
 void RunSession::save() {
-    if (m_writing.testMode || m_buffer.text() == m_savedText) return;
+    if (m_writing.testMode) return;
+    const TextFingerprint now = TextFingerprint::of(m_buffer.text());
+    if (now == m_saved) return;
     if (!m_buffer.SaveDocument(m_path)) return;
-    m_savedText = m_buffer.text();
+    m_saved = now;
     m_host.pageWritten(m_path);
 }
 

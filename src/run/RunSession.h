@@ -2,6 +2,7 @@
 
 #include "page/DocumentBuffer.h"
 #include "run/RunHost.h"
+#include "run/TextFingerprint.h"
 #include "strings/StringTable.h"
 
 #include <filesystem>
@@ -107,8 +108,9 @@ private:
     RunStatistics m_statistics;
     DocumentBuffer m_buffer;
     // The page's text as its file holds it (as loaded or last written), so that a page whose
-    // text did not change is never rewritten.
-    std::string m_savedText;
+    // text did not change is never rewritten; a fingerprint, since a copy would double the
+    // memory a large page takes.
+    TextFingerprint m_saved;
     bool m_cancelled = false;
     std::string m_path;
     std::string m_fileName;

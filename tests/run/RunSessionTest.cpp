@@ -33,5 +33,57 @@ TEST(RunSession, APageThatRunsOutOfMemoryFailsAlone) {
     EXPECT_EQ(host.errors[0].description, "not enough memory for this page");
 }
 
+// A page is written when its text differs from what its file holds (as loaded or last
+// written), and only then, in either save mode. Each step edits the buffer, then tells the
+// session of the change.
+struct SaveRuleCase {
+    std::string name;
+    SaveMode mode;
+    std::vector<std::string> steps; // the page's text after each change
+    std::vector<std::string> expectedWrites;
+    std::string expectedOnDisk;
+};
+
+class SaveRule : public testing::TestWithParam<SaveRuleCase> {};
+
+TEST_P(SaveRule, WritesOnlyTextThatDiffersFromTheFile) {
+    const SaveRuleCase& c = GetParam();
+    ScriptedHost host;
+    MemoryPageFiles files;
+    files.pages["p.htm"] = "abc";
+    const StringTable strings(Language::English);
+    RunSession session(RunKind::Scramble, host, strings, files, {.saveMode = c.mode});
+    std::vector<std::string> writes;
+    session.run({"p.htm"}, [&](std::size_t f, std::size_t n, const std::string& path) {
+        if (!session.beginPage(f, n, path)) return false;
+        for (const std::string& step : c.steps) {
+            session.buffer().text() = step;
+            const std::size_t before = files.writes.size();
+            session.pageChanged();
+            if (files.writes.size() > before) writes.push_back(files.pages["p.htm"]);
+        }
+        const std::size_t before = files.writes.size();
+        session.pageDone(true);
+        if (files.writes.size() > before) writes.push_back(files.pages["p.htm"]);
+        return true;
+    });
+    EXPECT_EQ(writes, c.expectedWrites);
+    EXPECT_EQ(files.pages["p.htm"], c.expectedOnDisk);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RunSession, SaveRule,
+    testing::Values(
+        SaveRuleCase{"OnceUnchanged", SaveMode::OncePerPage, {}, {}, "abc"},
+        SaveRuleCase{"OnceChangedBack", SaveMode::OncePerPage, {"abcd", "abc"}, {}, "abc"},
+        SaveRuleCase{"OnceSameLength", SaveMode::OncePerPage, {"abd"}, {"abd"}, "abd"},
+        SaveRuleCase{"EveryChangeSameText", SaveMode::AfterEveryChange, {"abc"}, {}, "abc"},
+        SaveRuleCase{"EveryChangeEachStep",
+                     SaveMode::AfterEveryChange,
+                     {"abd", "abd", "abc"},
+                     {"abd", "abc"},
+                     "abc"}),
+    [](const testing::TestParamInfo<SaveRuleCase>& info) { return info.param.name; });
+
 } // namespace
 } // namespace veilpost
