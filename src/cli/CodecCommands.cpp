@@ -12,7 +12,9 @@ namespace veilpost::cli {
 
 namespace {
 
-constexpr std::size_t kBlockSize = 1 << 20;
+// Small enough that a block's references (up to six bytes per byte) stay in the cache until
+// they are written out.
+constexpr std::size_t kBlockSize = 64 << 10;
 
 // Hands TEXT, or standard input without its final line break (a line feed, and a carriage
 // return before it), to `take` in blocks, so that input of any length takes little memory.
@@ -39,9 +41,8 @@ void forEachInputBlock(const std::optional<std::string>& text, std::istream& in,
     take(std::string_view(tail));
 }
 
-void writeAndClear(std::ostream& out, std::string& text) {
+void writeText(std::ostream& out, std::string_view text) {
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    text.clear();
 }
 
 class EncodeCommand : public Command {
@@ -57,14 +58,11 @@ public:
     int run(CommandIo& io) override {
         ScrambleRandom random = m_seed ? ScrambleRandom(*m_seed) : ScrambleRandom::fromEntropy();
         StreamScrambler scrambler(m_method, random);
-        std::string out;
         forEachInputBlock(m_text, io.in, [&](std::string_view block) {
-            scrambler.write(block, out);
-            writeAndClear(io.out, out);
+            writeText(io.out, scrambler.write(block));
         });
-        scrambler.finish(out);
-        out += '\n';
-        writeAndClear(io.out, out);
+        writeText(io.out, scrambler.finish());
+        io.out << '\n';
         return kExitSuccess;
     }
 
@@ -85,14 +83,11 @@ public:
     [[nodiscard]] bool chosen() const override { return m_app->parsed(); }
     int run(CommandIo& io) override {
         StreamDescrambler descrambler;
-        std::string out;
         forEachInputBlock(m_text, io.in, [&](std::string_view block) {
-            descrambler.write(block, out);
-            writeAndClear(io.out, out);
+            writeText(io.out, descrambler.write(block));
         });
-        descrambler.finish(out);
-        out += '\n';
-        writeAndClear(io.out, out);
+        writeText(io.out, descrambler.finish());
+        io.out << '\n';
         return kExitSuccess;
     }
 

@@ -172,24 +172,28 @@ char* scrambleInto(char* o, std::string_view text, ScrambleRandom& random) {
 
 } // namespace
 
+std::size_t scrambledSizeBound(std::size_t size) {
+    // A reference takes at most six bytes per input byte; the eight-byte stores need slack.
+    return size * 6 + 16;
+}
+
+char* scrambleTo(char* out, std::string_view text, ScrambleMethod method, ScrambleRandom& random) {
+    switch (method) {
+    case ScrambleMethod::Decimal:
+        return scrambleInto<ScrambleMethod::Decimal>(out, text, random);
+    case ScrambleMethod::Hexadecimal:
+        return scrambleInto<ScrambleMethod::Hexadecimal>(out, text, random);
+    case ScrambleMethod::Mixed:
+        break;
+    }
+    return scrambleInto<ScrambleMethod::Mixed>(out, text, random);
+}
+
 void appendScrambled(std::string& out, std::string_view text, ScrambleMethod method,
                      ScrambleRandom& random) {
     const std::size_t before = out.size();
-    // A reference takes at most six bytes per input byte; the eight-byte stores need slack.
-    resizeForOverwrite(out, before + text.size() * 6 + 16);
-    char* const start = out.data() + before;
-    char* end = nullptr;
-    switch (method) {
-    case ScrambleMethod::Decimal:
-        end = scrambleInto<ScrambleMethod::Decimal>(start, text, random);
-        break;
-    case ScrambleMethod::Hexadecimal:
-        end = scrambleInto<ScrambleMethod::Hexadecimal>(start, text, random);
-        break;
-    case ScrambleMethod::Mixed:
-        end = scrambleInto<ScrambleMethod::Mixed>(start, text, random);
-        break;
-    }
+    resizeForOverwrite(out, before + scrambledSizeBound(text.size()));
+    char* const end = scrambleTo(out.data() + before, text, method, random);
     out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
@@ -207,12 +211,13 @@ std::size_t scrambleDraws(std::string_view text, ScrambleMethod method) {
     return characters;
 }
 
-void appendDescrambled(std::string& out, std::string_view text) {
-    const std::size_t before = out.size();
+std::size_t descrambledSizeBound(std::size_t size) {
     // Every piece that gives a character takes at least four bytes per three it writes
     // ("128;" gives the three bytes of the euro sign), short ones fewer.
-    resizeForOverwrite(out, before + text.size() - text.size() / 4 + 16);
-    char* o = out.data() + before;
+    return size - size / 4 + 16;
+}
+
+char* descrambleTo(char* o, std::string_view text) {
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p < end) {
@@ -243,7 +248,14 @@ void appendDescrambled(std::string& out, std::string_view text) {
         if (code >= 0) o = putCodePageChar(o, static_cast<unsigned>(code));
         p = semicolon ? pieceEnd + 1 : end;
     }
-    out.resize(static_cast<std::size_t>(o - out.data()));
+    return o;
+}
+
+void appendDescrambled(std::string& out, std::string_view text) {
+    const std::size_t before = out.size();
+    resizeForOverwrite(out, before + descrambledSizeBound(text.size()));
+    char* const end = descrambleTo(out.data() + before, text);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 std::string DescrambleString(std::string_view text) {

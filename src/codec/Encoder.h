@@ -29,6 +29,11 @@ namespace veilpost {
 void appendScrambled(std::string& out, std::string_view text, ScrambleMethod method,
                      ScrambleRandom& random);
 
+// ScrambleString of `text`, written to `out`, which has room for scrambledSizeBound(
+// text.size()) bytes; returns the end of what it wrote.
+char* scrambleTo(char* out, std::string_view text, ScrambleMethod method, ScrambleRandom& random);
+[[nodiscard]] std::size_t scrambledSizeBound(std::size_t size);
+
 // How many times ScrambleString tosses the coin for `text`: once per character under Mixed,
 // never under Decimal and Hexadecimal.
 [[nodiscard]] std::size_t scrambleDraws(std::string_view text, ScrambleMethod method);
@@ -42,5 +47,10 @@ void appendScrambled(std::string& out, std::string_view text, ScrambleMethod met
 
 // DescrambleString of `text`, appended to `out`.
 void appendDescrambled(std::string& out, std::string_view text);
+
+// DescrambleString of `text`, written to `out`, which has room for descrambledSizeBound(
+// text.size()) bytes; returns the end of what it wrote.
+char* descrambleTo(char* out, std::string_view text);
+[[nodiscard]] std::size_t descrambledSizeBound(std::size_t size);
 
 } // namespace veilpost

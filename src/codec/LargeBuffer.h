@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 namespace veilpost {
@@ -9,5 +10,18 @@ namespace veilpost {
 // is first marked for huge pages, so that filling a buffer of many megabytes costs a few page
 // faults instead of thousands.
 void resizeForOverwrite(std::string& buffer, std::size_t size);
+
+// A buffer to write into, again and again: it grows when asked for more room, is never filled
+// with zeros, and is marked for huge pages as resizeForOverwrite does, so that a long stream
+// costs one buffer about the size of one piece's output and few page faults.
+class OutputBuffer {
+public:
+    // Room for `size` bytes; what the buffer held before is gone when it has to grow.
+    [[nodiscard]] char* room(std::size_t size);
+
+private:
+    std::unique_ptr<char[]> m_bytes;
+    std::size_t m_size = 0;
+};
 
 } // namespace veilpost

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codec/LargeBuffer.h"
 #include "codec/ScrambleMethod.h"
 #include "codec/ScrambleRandom.h"
 
@@ -15,26 +16,32 @@ public:
     StreamScrambler(ScrambleMethod method, ScrambleRandom& random)
         : m_method(method), m_random(random) {}
 
-    // Takes the next piece and appends to `out` the references of all it can tell so far.
-    void write(std::string_view piece, std::string& out);
-    // The text ended: appends the rest.
-    void finish(std::string& out);
+    // Takes the next piece and gives the references of all it can tell so far, valid until
+    // the next call.
+    std::string_view write(std::string_view piece);
+    // The text ended: gives the rest.
+    std::string_view finish();
 
 private:
     ScrambleMethod m_method;
     ScrambleRandom& m_random;
     std::string m_held; // the start of a character cut at the end of the last piece
+    OutputBuffer m_out;
 };
 
 // DescrambleString of a text that arrives in pieces, with the same output as on the whole
 // text: what follows the last ";" waits for the next piece.
 class StreamDescrambler {
 public:
-    void write(std::string_view piece, std::string& out);
-    void finish(std::string& out);
+    // Takes the next piece and gives the text of all it can tell so far, valid until the next
+    // call.
+    std::string_view write(std::string_view piece);
+    // The text ended: gives the rest.
+    std::string_view finish();
 
 private:
     std::string m_held; // the text after the last ";" so far
+    OutputBuffer m_out;
 };
 
 } // namespace veilpost

@@ -54,11 +54,11 @@ TEST(StreamCodec, PiecesGiveWhatTheWholeTextGives) {
         StreamDescrambler descrambler;
         std::string scrambled, descrambled;
         for (std::string_view piece : randomPieces(rng, text)) {
-            scrambler.write(piece, scrambled);
-            descrambler.write(piece, descrambled);
+            scrambled += scrambler.write(piece);
+            descrambled += descrambler.write(piece);
         }
-        scrambler.finish(scrambled);
-        descrambler.finish(descrambled);
+        scrambled += scrambler.finish();
+        descrambled += descrambler.finish();
         ASSERT_EQ(scrambled, ScrambleString(text, method, whole)) << text;
         ASSERT_EQ(descrambled, DescrambleString(text)) << text;
     }
