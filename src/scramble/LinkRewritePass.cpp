@@ -12,6 +12,7 @@
 #include <cstring>
 #include <optional>
 #include <set>
+#include <span>
 #include <tuple>
 
 namespace veilpost {
@@ -48,6 +49,45 @@ std::vector<std::size_t> schemeStarts(std::string_view text) {
         if (colon + 1 == text.data() + text.size()) break;
     }
     return starts;
+}
+
+struct Occurrence {
+    std::size_t pos, length;
+};
+
+// Every occurrence of every key at a scheme start of the text, grouped by key, each group in
+// text order: one list for all keys, as a page may have thousands of them.
+struct KeyOccurrences {
+    std::vector<Occurrence> all;
+    std::vector<std::size_t> begin; // key id's group: [begin[id], begin[id + 1])
+
+    [[nodiscard]] std::span<const Occurrence> of(std::size_t id) const {
+        return std::span(all).subspan(begin[id], begin[id + 1] - begin[id]);
+    }
+};
+
+KeyOccurrences findOccurrences(const KeySet& keys, std::string_view text) {
+    struct Found {
+        std::size_t id;
+        Occurrence occurrence;
+    };
+    std::vector<Found> found;
+    for (const std::size_t start : schemeStarts(text))
+        keys.matchAt(text, start, [&](std::size_t id, std::size_t length) {
+            found.push_back({id, {start, length}});
+        });
+    // A counting sort by key keeps each group in text order.
+    KeyOccurrences occurrences;
+    occurrences.begin.assign(keys.size() + 1, 0);
+    for (const Found& f : found)
+        ++occurrences.begin[f.id + 1];
+    for (std::size_t id = 0; id < keys.size(); ++id)
+        occurrences.begin[id + 1] += occurrences.begin[id];
+    std::vector<std::size_t> next(occurrences.begin.begin(), occurrences.begin.end() - 1);
+    occurrences.all.resize(found.size());
+    for (const Found& f : found)
+        occurrences.all[next[f.id]++] = f.occurrence;
+    return occurrences;
 }
 
 // True when `key` could match text that a scramble of a link target wrote: such text begins
@@ -151,7 +191,9 @@ void LinkRewritePass::executeOp(std::size_t op, ScrambleRandom& random) {
         m_done.clear();
         planFrom(op);
     }
-    for (const Claim& claim : m_claims[op - m_roundBegin]) {
+    const std::size_t k = op - m_roundBegin;
+    for (std::size_t c = m_claimsBegin[k]; c < m_claimsBegin[k + 1]; ++c) {
+        const Claim& claim = m_claims[c];
         std::string scrambled = ScrambleKeepingReferences(
             std::string_view(m_text).substr(claim.valueBegin, claim.valueEnd - claim.valueBegin),
             m_options.method, random);
@@ -169,11 +211,19 @@ void LinkRewritePass::executeOp(std::size_t op, ScrambleRandom& random) {
 void LinkRewritePass::planFrom(std::size_t firstOp) {
     m_roundBegin = firstOp;
     m_roundEnd = m_ops.size();
-    m_claims.assign(m_ops.size() - firstOp, {});
+    m_claims.clear();
+    // Until an op is planned, it and every op after it have no claims.
+    m_claimsBegin.assign(m_ops.size() - firstOp + 1, 0);
+    const auto closeRound = [&](std::size_t end) {
+        m_roundEnd = end;
+        std::fill(m_claimsBegin.begin() + static_cast<std::ptrdiff_t>(end - firstOp),
+                  m_claimsBegin.end(), m_claims.size());
+    };
     const std::string_view text = m_text;
 
     // Every op's text among the keys; each key's occurrences, in text order.
     KeySet keys;
+    keys.reserve(m_ops.size() - firstOp);
     std::vector<std::size_t> keyOfOp(m_ops.size() - firstOp);
     for (std::size_t op = firstOp; op < m_ops.size(); ++op) {
         const std::string& target = m_targets[m_ops[op].target];
@@ -181,52 +231,55 @@ void LinkRewritePass::planFrom(std::size_t firstOp) {
             keys.add(m_ops[op].kind == OpKind::Href ? withoutTrailingBlanks(target)
                                                     : std::string_view(target));
     }
-    struct Occurrence {
-        std::size_t pos, length;
-    };
-    std::vector<std::vector<Occurrence>> occurrences(keys.size());
-    bool anyOccurrence = false;
-    for (const std::size_t start : schemeStarts(text))
-        keys.matchAt(text, start, [&](std::size_t id, std::size_t length) {
-            occurrences[id].push_back({start, length});
-            anyOccurrence = true;
-        });
-    if (!anyOccurrence) return;
+    const KeyOccurrences occurrences = findOccurrences(keys, text);
+    if (occurrences.all.empty()) {
+        closeRound(m_ops.size());
+        return;
+    }
 
     const RawTextRanges rawText(text);
     ByteMarks claimed(text.size()), values(text.size());
     bool anyClaim = false;
     // An op that repeats an earlier one of the round (same kind, same text in any case, same
-    // trailing blanks) finds nothing left to replace.
-    std::set<std::tuple<OpKind, std::size_t, std::string>> seen;
+    // trailing blanks) finds nothing left to replace. Trailing blanks are rare: the ops
+    // without them are told by kind and key alone.
+    std::vector<bool> seenWithoutTail(2 * keys.size());
+    std::set<std::tuple<OpKind, std::size_t, std::string_view>> seenWithTail;
     constexpr std::string_view kHref = "href=";
 
     for (std::size_t op = firstOp; op < m_ops.size(); ++op) {
         const OpKind kind = m_ops[op].kind;
         const std::string& target = m_targets[m_ops[op].target];
         const std::string_view bare = withoutTrailingBlanks(target);
-        const std::string_view tail = std::string_view(target).substr(bare.size());
+        const std::string_view tail =
+            kind == OpKind::Href ? std::string_view(target).substr(bare.size()) : "";
         const std::size_t key = keyOfOp[op - firstOp];
         // Text that earlier ops of the round scrambled is not in `text` yet.
         if (anyClaim && mayReachIntoScrambledText(kind == OpKind::Href ? bare : target)) {
-            m_roundEnd = op;
+            closeRound(op);
             return;
         }
-        if (!seen.emplace(kind, key, kind == OpKind::Href ? std::string(tail) : std::string())
-                 .second)
+        const std::size_t firstClaim = m_claims.size();
+        m_claimsBegin[op - firstOp] = firstClaim;
+        if (tail.empty()) {
+            const std::size_t slot = 2 * key + (kind == OpKind::Text);
+            if (seenWithoutTail[slot]) continue;
+            seenWithoutTail[slot] = true;
+        } else if (!seenWithTail.emplace(kind, key, tail).second) {
             continue;
+        }
         const bool unquotedPossible = isUnquotedValue(bare);
-        std::vector<Claim>& claims = m_claims[op - firstOp];
+        std::vector<Claim>& claims = m_claims;
         std::size_t from = 0, copied = 0;
-        for (const Occurrence& occurrence : occurrences[key]) {
+        for (const Occurrence& occurrence : occurrences.of(key)) {
             const std::size_t p = occurrence.pos, end = p + occurrence.length;
             if (p < from) continue;
             if (claimed.any(p, end)) {
                 // Gone, where an earlier op scrambled part of it; but one that reaches only into
                 // the "href=" of a rewritten link still stands there (in lower case).
                 if (values.any(p, end)) continue;
-                m_claims.resize(op - firstOp);
-                m_roundEnd = op;
+                m_claims.resize(firstClaim);
+                closeRound(op);
                 return;
             }
             if (kind == OpKind::Href) {
@@ -256,7 +309,8 @@ void LinkRewritePass::planFrom(std::size_t firstOp) {
             from = copied = claims.back().end;
         }
         bool touchesMarks = false;
-        for (const Claim& claim : claims) {
+        for (std::size_t c = firstClaim; c < claims.size(); ++c) {
+            const Claim& claim = claims[c];
             claimed.mark(claim.begin, claim.end);
             values.mark(claim.valueBegin, claim.end);
             touchesMarks = touchesMarks || rawText.touchesMarks(claim.begin, claim.end);
@@ -265,10 +319,11 @@ void LinkRewritePass::planFrom(std::size_t firstOp) {
         // A replacement that breaks a comment or a script tag changes where scripts are for the
         // ops after it.
         if (touchesMarks) {
-            m_roundEnd = op + 1;
+            closeRound(op + 1);
             return;
         }
     }
+    closeRound(m_ops.size());
 }
 
 std::string LinkRewritePass::text() const {

@@ -65,8 +65,11 @@ private:
     // A round plans the ops from m_roundBegin on against m_text, up to m_roundEnd: the first op
     // whose result could depend on the replacements before it in a way the plan cannot see.
     std::size_t m_roundBegin = 0, m_roundEnd = 0;
-    std::vector<std::vector<Claim>> m_claims; // per op of the round
-    std::vector<TextEdit> m_done;             // replacements of the ops done in this round
+    // The claims of the round's ops, op by op: those of op m_roundBegin + k are
+    // [m_claimsBegin[k], m_claimsBegin[k + 1]).
+    std::vector<Claim> m_claims;
+    std::vector<std::size_t> m_claimsBegin;
+    std::vector<TextEdit> m_done; // replacements of the ops done in this round
 };
 
 } // namespace veilpost

@@ -21,8 +21,13 @@ std::size_t KeySet::foldedCharAt(std::string_view text, std::size_t pos, std::st
 
 std::size_t KeySet::add(std::string_view key) {
     std::string folded;
+    folded.reserve(key.size());
     std::string one;
     for (std::size_t at = 0; at < key.size();) {
+        if (static_cast<unsigned char>(key[at]) < 0x80) {
+            folded.push_back(foldAscii(key[at++]));
+            continue;
+        }
         at += foldedCharAt(key, at, one);
         folded += one;
     }
@@ -51,8 +56,14 @@ void KeySet::sortKeys() const {
             m_sortedIds.push_back(id);
             total += m_folded[id].size();
         }
-    std::sort(m_sortedIds.begin(), m_sortedIds.end(),
-              [this](std::size_t a, std::size_t b) { return m_folded[a] < m_folded[b]; });
+    // Sorted as views, which compare without going through the deque.
+    std::vector<std::pair<std::string_view, std::size_t>> order;
+    order.reserve(m_sortedIds.size());
+    for (std::size_t id : m_sortedIds)
+        order.emplace_back(m_folded[id], id);
+    std::sort(order.begin(), order.end());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        m_sortedIds[i] = order[i].second;
     m_sortedChars.clear();
     m_sortedChars.reserve(total);
     for (std::size_t id : m_sortedIds)

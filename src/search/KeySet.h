@@ -18,6 +18,8 @@ public:
     // Adds a key and gives its id. Keys equal under case folding share one id; an empty key
     // is never found.
     std::size_t add(std::string_view key);
+    // Room for `count` keys, for a caller that knows how many it adds.
+    void reserve(std::size_t count) { m_ids.reserve(count); }
 
     [[nodiscard]] std::size_t size() const { return m_folded.size(); }
     [[nodiscard]] bool empty() const { return m_folded.empty(); }
