@@ -66,6 +66,14 @@ void KeySet::matchAt(std::string_view text, std::size_t pos, Found&& found) cons
                 ++depth;
                 continue;
             }
+            // Where the first and the last key of the range agree, all of them do: no search.
+            const std::string_view firstKey = m_sorted[lo], lastKey = m_sorted[hi - 1];
+            if (firstKey.size() > depth && lastKey.size() > depth &&
+                firstKey[depth] == lastKey[depth]) {
+                if (firstKey[depth] != byte) return;
+                ++depth;
+                continue;
+            }
             const auto b = static_cast<unsigned char>(byte);
             std::size_t first = lo, last = hi;
             while (first < last) { // the first key whose byte at `depth` is not below b
