@@ -27,6 +27,7 @@ template <typename List> std::error_code attributeNames(List list, std::vector<s
     for (;;) {
         const ssize_t size = list(nullptr, 0);
         if (size < 0) return errno == ENOTSUP ? std::error_code() : lastError();
+        if (size == 0) return {}; // as a rule: no second call for it
         std::string names(static_cast<std::size_t>(size), '\0');
         const ssize_t got = list(names.data(), names.size());
         if (got < 0) {
