@@ -156,7 +156,7 @@ int RunCommand::run(CommandIo& io) {
     std::vector<std::string> paths;
     if (const int code = pages(io, host, paths); code != kExitSuccess) return code;
     handleLeftovers(io, host, paths);
-    BatchedPageFiles files;
+    BatchedPageFiles files(BatchedPageFiles::kBatchSize, BatchedPageFiles::Commit::InBackground);
     const StringTable strings(Language::English);
     RunOutcome outcome = runEngine(paths, files, host, strings);
     // The pages written by the run go in place now; each that fails then counts as failed.

@@ -9,6 +9,12 @@ namespace veilpost {
 
 BatchedPageFiles::~BatchedPageFiles() {
     flush();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_handedOverChanged.notify_all();
+    if (m_committer.joinable()) m_committer.join();
 }
 
 std::error_code BatchedPageFiles::write(const std::filesystem::path& path, std::string_view bytes,
@@ -18,21 +24,55 @@ std::error_code BatchedPageFiles::write(const std::filesystem::path& path, std::
             path, bytes, {.flush = false, .expected = knownIdentity(path)}, pending.staged))
         return error;
     notes.hardLinkBroken = pending.staged.breaksHardLink();
-    std::vector<Pending> full;
-    {
-        const std::lock_guard lock(m_mutex);
-        m_pending.push_back(std::move(pending));
-        if (m_pending.size() >= m_batchSize) full.swap(m_pending);
+    std::unique_lock lock(m_mutex);
+    m_pending.push_back(std::move(pending));
+    if (m_pending.size() < m_batchSize) return {};
+    if (m_commit == Commit::InBackground) {
+        // At most one batch waits for the disk while the next one fills: each staged page
+        // holds a file descriptor.
+        m_handedOverChanged.wait(lock, [this] { return !m_handedOver; });
+        m_handed.swap(m_pending);
+        m_handedOver = true;
+        if (!m_committer.joinable())
+            m_committer = std::thread(&BatchedPageFiles::commitHandedBatches, this);
+        lock.unlock();
+        m_handedOverChanged.notify_all();
+        return {};
     }
+    std::vector<Pending> full;
+    full.swap(m_pending);
+    lock.unlock();
     // A full batch goes to disk without holding up the threads that stage the next one.
-    if (!full.empty()) commitBatch(full);
+    commitBatch(full);
     return {};
+}
+
+void BatchedPageFiles::commitHandedBatches() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_handedOverChanged.wait(lock, [this] { return m_handedOver || m_stopping; });
+        if (!m_handedOver) return;
+        std::vector<Pending> batch;
+        batch.swap(m_handed);
+        lock.unlock();
+        try {
+            commitBatch(batch);
+        } catch (const std::exception&) {
+            // Whatever is left of the batch is not known to be in place: its pages fail.
+            for (const Pending& page : batch)
+                recordLateError(page.path, std::make_error_code(std::errc::not_enough_memory));
+        }
+        lock.lock();
+        m_handedOver = false;
+        m_handedOverChanged.notify_all();
+    }
 }
 
 void BatchedPageFiles::flush() {
     std::vector<Pending> batch;
     {
-        const std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
+        m_handedOverChanged.wait(lock, [this] { return !m_handedOver; });
         batch.swap(m_pending);
     }
     // Also waits for a batch another thread is putting in place.
@@ -54,22 +94,28 @@ void BatchedPageFiles::commitBatch(std::vector<Pending>& batch) {
     if (batch.empty()) return;
     // One sync per file system; a page whose data could not be synced keeps its old content.
     std::map<dev_t, std::error_code> syncResults;
+    std::map<std::filesystem::path, std::error_code> folderResults; // pages share folders
     std::vector<std::error_code> pageSync(batch.size());
     for (std::size_t i = 0; i < batch.size(); ++i) {
         std::filesystem::path folder = batch[i].staged.target().parent_path();
         if (folder.empty()) folder = ".";
+        if (const auto known = folderResults.find(folder); known != folderResults.end()) {
+            pageSync[i] = known->second;
+            continue;
+        }
         struct stat info {};
         if (::stat(folder.c_str(), &info) != 0) {
             pageSync[i] = makeFileError(FileFault::TemporaryFailed, errno);
-            continue;
+        } else {
+            auto found = syncResults.find(info.st_dev);
+            if (found == syncResults.end()) {
+                std::error_code error = syncFileSystemOf(folder);
+                if (error) error = makeFileError(FileFault::TemporaryFailed, error.value());
+                found = syncResults.emplace(info.st_dev, error).first;
+            }
+            pageSync[i] = found->second;
         }
-        auto found = syncResults.find(info.st_dev);
-        if (found == syncResults.end()) {
-            std::error_code error = syncFileSystemOf(folder);
-            if (error) error = makeFileError(FileFault::TemporaryFailed, error.value());
-            found = syncResults.emplace(info.st_dev, error).first;
-        }
-        pageSync[i] = found->second;
+        folderResults.emplace(folder, pageSync[i]);
     }
     for (std::size_t i = 0; i < batch.size(); ++i) {
         Pending& pending = batch[i];
@@ -79,14 +125,17 @@ void BatchedPageFiles::commitBatch(std::vector<Pending>& batch) {
             pending.staged.discard();
         else
             error = commitStaged(pending.staged, &replaced);
-        if (!error) {
+        if (!error)
             remember(pending.path, replaced);
-            continue;
-        }
-        const std::lock_guard lock(m_mutex);
-        m_lateErrors.emplace_back(pending.path, error);
+        else
+            recordLateError(pending.path, error);
     }
     batch.clear();
+}
+
+void BatchedPageFiles::recordLateError(const std::string& path, std::error_code error) {
+    const std::lock_guard lock(m_mutex);
+    m_lateErrors.emplace_back(path, error);
 }
 
 } // namespace veilpost

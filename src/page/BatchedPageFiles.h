@@ -3,10 +3,12 @@
 #include "page/AtomicWrite.h"
 #include "page/DiskPageFiles.h"
 
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,7 +23,16 @@ namespace veilpost {
 // changed meanwhile keeps that change and is reported among the late errors.
 class BatchedPageFiles : public DiskPageFiles {
 public:
-    explicit BatchedPageFiles(std::size_t batchSize = 256) : m_batchSize(batchSize) {}
+    // Where a full batch is synced and renamed: in the thread whose write filled it, or in a
+    // thread of its own while the writing threads go on (a writer then waits only when the
+    // next batch is full before the last one is in place).
+    enum class Commit { InWritingThread, InBackground };
+
+    static constexpr std::size_t kBatchSize = 256;
+
+    explicit BatchedPageFiles(std::size_t batchSize = kBatchSize,
+                              Commit commit = Commit::InWritingThread)
+        : m_batchSize(batchSize), m_commit(commit) {}
     ~BatchedPageFiles() override;
     BatchedPageFiles(const BatchedPageFiles&) = delete;
     BatchedPageFiles& operator=(const BatchedPageFiles&) = delete;
@@ -46,12 +57,22 @@ private:
     };
     // Syncs and renames `batch`; one batch at a time, while other threads go on staging pages.
     void commitBatch(std::vector<Pending>& batch);
+    // The background thread: commits each batch handed over until the object goes.
+    void commitHandedBatches();
+    void recordLateError(const std::string& path, std::error_code error);
 
     std::size_t m_batchSize;
+    Commit m_commit;
     std::mutex m_commitMutex;   // held while a batch is synced and renamed
-    mutable std::mutex m_mutex; // the pending pages and the late errors
+    mutable std::mutex m_mutex; // all below
     std::vector<Pending> m_pending;
     std::vector<std::pair<std::string, std::error_code>> m_lateErrors;
+    // Commit::InBackground: the batch handed to the committer, until it is in place.
+    std::vector<Pending> m_handed;
+    bool m_handedOver = false;
+    bool m_stopping = false;
+    std::condition_variable m_handedOverChanged;
+    std::thread m_committer;
 };
 
 } // namespace veilpost

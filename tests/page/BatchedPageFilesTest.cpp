@@ -51,9 +51,12 @@ TEST(BatchedPageFiles, FullBatchFlushesByItself) {
     EXPECT_EQ(readFile(dir / "a.htm"), "new");
 }
 
-// Threads stage pages while full batches go to disk: every page ends new and whole, with no
-// temporary file left, once the last flush returns.
-TEST(BatchedPageFiles, ThreadsWritingAtOnceLoseNoPage) {
+// Threads stage pages while full batches go to disk, from the writing threads or from a thread
+// of their own: every page ends new and whole, with no temporary file left, once the last
+// flush returns.
+class ThreadsWriting : public testing::TestWithParam<BatchedPageFiles::Commit> {};
+
+TEST_P(ThreadsWriting, LoseNoPage) {
     TempDir dir;
     constexpr int kThreads = 4, kPagesEach = 60;
     const auto page = [&dir](int t, int i) {
@@ -64,7 +67,7 @@ TEST(BatchedPageFiles, ThreadsWritingAtOnceLoseNoPage) {
     for (int t = 0; t < kThreads; ++t)
         for (int i = 0; i < kPagesEach; ++i)
             writeFile(page(t, i), "old");
-    BatchedPageFiles files(25);
+    BatchedPageFiles files(25, GetParam());
     {
         std::vector<std::jthread> threads;
         for (int t = 0; t < kThreads; ++t)
@@ -80,6 +83,38 @@ TEST(BatchedPageFiles, ThreadsWritingAtOnceLoseNoPage) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}),
               kThreads * kPagesEach);
     EXPECT_TRUE(files.lateErrors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(BatchedPageFiles, ThreadsWriting,
+                         testing::Values(BatchedPageFiles::Commit::InWritingThread,
+                                         BatchedPageFiles::Commit::InBackground),
+                         [](const testing::TestParamInfo<BatchedPageFiles::Commit>& info) {
+                             return info.param == BatchedPageFiles::Commit::InBackground
+                                        ? "InBackground"
+                                        : "InWritingThread";
+                         });
+
+// In the background, too, a page changed before its batch is put in place keeps the change,
+// and the pages go in place by the flush at the latest.
+TEST(BatchedPageFiles, BackgroundCommitKeepsChangesMadeMeanwhile) {
+    TempDir dir;
+    writeFile(dir / "a.htm", "old a");
+    writeFile(dir / "b.htm", "old b");
+    writeFile(dir / "c.htm", "old c");
+    BatchedPageFiles files(2, BatchedPageFiles::Commit::InBackground);
+    std::string bytes;
+    ASSERT_FALSE(files.read(dir / "a.htm", bytes));
+    ASSERT_FALSE(write(files, dir / "a.htm", "new a"));
+    writeFile(dir / "a.htm", "edited a, by hand");
+    ASSERT_FALSE(write(files, dir / "b.htm", "new b")); // a full batch: handed over
+    ASSERT_FALSE(write(files, dir / "c.htm", "new c"));
+    files.flush();
+    EXPECT_EQ(readFile(dir / "a.htm"), "edited a, by hand");
+    EXPECT_EQ(readFile(dir / "b.htm"), "new b");
+    EXPECT_EQ(readFile(dir / "c.htm"), "new c");
+    ASSERT_EQ(files.lateErrors().size(), 1u);
+    EXPECT_EQ(files.lateErrors()[0].first, (dir / "a.htm").string());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
 }
 
 TEST(BatchedPageFiles, ReportsPagesThatCannotBePutInPlace) {
