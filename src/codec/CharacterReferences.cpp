@@ -93,9 +93,13 @@ std::size_t characterReferenceLength(std::string_view text, std::size_t pos) {
     return (i < text.size() && text[i] == ';') ? i + 1 - pos : 0;
 }
 
-std::string ScrambleKeepingReferences(std::string_view text, ScrambleMethod method,
-                                      ScrambleRandom& random) {
-    std::string out;
+namespace {
+
+// Calls plain(stretch) for every stretch of `text` outside character references and
+// reference(ref) for every reference, in text order; two references side by side have an empty
+// stretch between them.
+template <class Plain, class Reference>
+void walkKeepingReferences(std::string_view text, Plain&& plain, Reference&& reference) {
     std::size_t plainStart = 0;
     std::size_t amp = text.find('&');
     while (amp != std::string_view::npos) {
@@ -104,14 +108,43 @@ std::string ScrambleKeepingReferences(std::string_view text, ScrambleMethod meth
             amp = text.find('&', amp + 1);
             continue;
         }
-        out += ScrambleString(text.substr(plainStart, amp - plainStart), method, random);
-        out.append(text, amp, refLength);
+        plain(text.substr(plainStart, amp - plainStart));
+        reference(text.substr(amp, refLength));
         plainStart = amp + refLength;
         amp = text.find('&', plainStart);
     }
-    if (plainStart == 0) return ScrambleString(text, method, random);
-    out += ScrambleString(text.substr(plainStart), method, random);
+    plain(text.substr(plainStart));
+}
+
+} // namespace
+
+std::string ScrambleKeepingReferences(std::string_view text, ScrambleMethod method,
+                                      ScrambleRandom& random) {
+    std::string out;
+    walkKeepingReferences(
+        text, [&](std::string_view plain) { appendScrambled(out, plain, method, random); },
+        [&](std::string_view reference) { out.append(reference); });
     return out;
+}
+
+char* scrambleKeepingReferencesTo(char* out, std::string_view text, ScrambleMethod method,
+                                  ScrambleRandom& random) {
+    walkKeepingReferences(
+        text, [&](std::string_view plain) { out = scrambleTo(out, plain, method, random); },
+        [&](std::string_view reference) {
+            std::memcpy(out, reference.data(), reference.size());
+            out += reference.size();
+        });
+    return out;
+}
+
+std::size_t scrambledLengthKeepingReferences(std::string_view text, ScrambleMethod method,
+                                             ScrambleRandom& random) {
+    std::size_t length = 0;
+    walkKeepingReferences(
+        text, [&](std::string_view plain) { length += scrambledLength(plain, method, random); },
+        [&](std::string_view reference) { length += reference.size(); });
+    return length;
 }
 
 std::string DecodeReferencesLossless(std::string_view text, CharsetReach reach) {

@@ -19,6 +19,14 @@ namespace veilpost {
 // Scrambling the reference itself would make the browser read "&amp;" literally.
 [[nodiscard]] std::string ScrambleKeepingReferences(std::string_view text, ScrambleMethod method,
                                                     ScrambleRandom& random);
+// ScrambleKeepingReferences of `text`, written to `out`, which has room for its length and
+// 16 bytes more (it may write a few bytes beyond what it gives); returns the end of it.
+char* scrambleKeepingReferencesTo(char* out, std::string_view text, ScrambleMethod method,
+                                  ScrambleRandom& random);
+// The length of ScrambleKeepingReferences(text, method, random), tossing the coin as it does.
+[[nodiscard]] std::size_t scrambledLengthKeepingReferences(std::string_view text,
+                                                           ScrambleMethod method,
+                                                           ScrambleRandom& random);
 
 // Turns the numeric references of a page text back into characters without losing anything:
 // only complete references ("&#digits;" or "&#xhex;", lower-case "x") are replaced, everything

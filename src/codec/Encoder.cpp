@@ -170,7 +170,46 @@ char* scrambleInto(char* o, std::string_view text, ScrambleRandom& random) {
     return o;
 }
 
+template <ScrambleMethod Method>
+std::size_t lengthOfScrambled(std::string_view text, ScrambleRandom& random) {
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        unsigned hex;
+        if constexpr (Method == ScrambleMethod::Mixed)
+            hex = random.nextBit();
+        else
+            hex = Method == ScrambleMethod::Hexadecimal;
+        if (in[i] < 0x80) {
+            length += kReferences[hex][in[i++]].length;
+            continue;
+        }
+        const DecodedChar c = decodeUtf8At(text, i);
+        i += c.length;
+        const std::uint32_t code = characterCode(c.codePoint);
+        if (code < 256) {
+            length += kReferences[hex][code].length;
+        } else {
+            char buffer[16];
+            length += formatReference(buffer, code, hex);
+        }
+    }
+    return length;
+}
+
 } // namespace
+
+std::size_t scrambledLength(std::string_view text, ScrambleMethod method, ScrambleRandom& random) {
+    switch (method) {
+    case ScrambleMethod::Decimal:
+        return lengthOfScrambled<ScrambleMethod::Decimal>(text, random);
+    case ScrambleMethod::Hexadecimal:
+        return lengthOfScrambled<ScrambleMethod::Hexadecimal>(text, random);
+    case ScrambleMethod::Mixed:
+        break;
+    }
+    return lengthOfScrambled<ScrambleMethod::Mixed>(text, random);
+}
 
 std::size_t scrambledSizeBound(std::size_t size) {
     // A reference takes at most six bytes per input byte; the eight-byte stores need slack.

@@ -30,9 +30,15 @@ void appendScrambled(std::string& out, std::string_view text, ScrambleMethod met
                      ScrambleRandom& random);
 
 // ScrambleString of `text`, written to `out`, which has room for scrambledSizeBound(
-// text.size()) bytes; returns the end of what it wrote.
+// text.size()) bytes, or for scrambledLength bytes and 8 more (it may write a few bytes beyond
+// what it gives); returns the end of what it gives.
 char* scrambleTo(char* out, std::string_view text, ScrambleMethod method, ScrambleRandom& random);
 [[nodiscard]] std::size_t scrambledSizeBound(std::size_t size);
+
+// The length of ScrambleString(text, method, random), tossing the coin as ScrambleString
+// does: the generator ends where ScrambleString would leave it.
+[[nodiscard]] std::size_t scrambledLength(std::string_view text, ScrambleMethod method,
+                                          ScrambleRandom& random);
 
 // How many times ScrambleString tosses the coin for `text`: once per character under Mixed,
 // never under Decimal and Hexadecimal.

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <ostream>
+#include <random>
+#include <string_view>
+#include <vector>
 
 namespace veilpost {
 namespace {
@@ -41,6 +44,51 @@ TEST(ScrambleKeepingReferences, BrowserReadsTheSameText) {
     EXPECT_EQ(scrambled.find("mailto"), std::string::npos);
     EXPECT_NE(scrambled.find("&amp;"), std::string::npos);
     EXPECT_EQ(DecodeReferencesLossless(scrambled, CharsetReach::Unicode), link);
+}
+
+// The length-only scramble and the scramble into a buffer toss the coin exactly as the scramble
+// does, give its length and its bytes, and leave the generator where it leaves it: a page built
+// later from a saved generator is the page the scramble would have made.
+TEST(ScrambleKeepingReferences, LengthAndBufferFormsAgreeWithTheScramble) {
+    std::mt19937 rng(5);
+    static const std::vector<std::string> pieces = {"a",
+                                                    "Z",
+                                                    "@",
+                                                    "&",
+                                                    "&amp;",
+                                                    "&#64;",
+                                                    "&#x40;",
+                                                    ";",
+                                                    "\xC3\xA9",
+                                                    "\xE2\x82\xAC",
+                                                    "\xF0\x9F\x98\x80",
+                                                    "\x80",
+                                                    "\x9E",
+                                                    " ",
+                                                    "%20",
+                                                    "mailto:",
+                                                    "&#",
+                                                    "&lt"};
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        for (std::size_t n = rng() % 30; n-- > 0;)
+            text += pieces[rng() % pieces.size()];
+        const auto method = static_cast<ScrambleMethod>(1 + round % 3);
+        ScrambleRandom byString(round), byLength(round), byBuffer(round);
+        const std::string scrambled = ScrambleKeepingReferences(text, method, byString);
+        ASSERT_EQ(scrambledLengthKeepingReferences(text, method, byLength), scrambled.size())
+            << text;
+        std::string buffer(scrambled.size() + 16, '\0');
+        const char* end = scrambleKeepingReferencesTo(buffer.data(), text, method, byBuffer);
+        ASSERT_EQ(std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data())),
+                  scrambled)
+            << text;
+        for (int bit = 0; bit < 130; ++bit) { // past the bits at hand, into the next words
+            const bool next = byString.nextBit();
+            ASSERT_EQ(byLength.nextBit(), next) << text;
+            ASSERT_EQ(byBuffer.nextBit(), next) << text;
+        }
+    }
 }
 
 struct LosslessCase : testing_support::NamedCase<LosslessCase> {
