@@ -3,10 +3,12 @@
 #include "codec/CaseFold.h"
 #include "codec/CharacterReferences.h"
 #include "codec/HtmlReferences.h"
+#include "codec/LargeBuffer.h"
 #include "codec/Utf8.h"
 #include "html/HtmlText.h"
 #include "html/RawTextRanges.h"
 #include "search/KeySet.h"
+#include "search/TextEdits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -187,25 +189,61 @@ bool LinkRewritePass::processNext(std::string_view fileName, std::string_view pa
 
 void LinkRewritePass::executeOp(std::size_t op, ScrambleRandom& random) {
     if (op >= m_roundEnd) {
-        if (!m_done.empty()) m_text = applyEdits(m_text, m_done);
+        if (!m_done.empty()) m_text = build(m_done);
         m_done.clear();
         planFrom(op);
     }
     const std::size_t k = op - m_roundBegin;
     for (std::size_t c = m_claimsBegin[k]; c < m_claimsBegin[k + 1]; ++c) {
         const Claim& claim = m_claims[c];
-        std::string scrambled = ScrambleKeepingReferences(
+        Replacement replacement{.claim = claim, .kind = m_ops[op].kind, .random = random};
+        // Tosses the coin as the scramble will, so that the next claim finds the generator
+        // where it would have after it.
+        replacement.scrambledLength = scrambledLengthKeepingReferences(
             std::string_view(m_text).substr(claim.valueBegin, claim.valueEnd - claim.valueBegin),
             m_options.method, random);
-        std::string replacement;
-        if (m_ops[op].kind == OpKind::Text)
-            replacement = std::move(scrambled);
-        else if (claim.quoted)
-            replacement = "href=\"" + scrambled + "\"";
-        else
-            replacement = "href=" + scrambled;
-        m_done.push_back({claim.begin, claim.end, std::move(replacement)});
+        m_done.push_back(replacement);
     }
+}
+
+std::string LinkRewritePass::build(std::vector<Replacement>& done) const {
+    std::sort(done.begin(), done.end(), [](const Replacement& a, const Replacement& b) {
+        return a.claim.begin < b.claim.begin;
+    });
+    constexpr std::string_view kQuotedStart = "href=\"", kUnquotedStart = "href=";
+    const auto startOf = [&](const Replacement& r) {
+        return r.kind == OpKind::Text ? std::string_view()
+               : r.claim.quoted       ? kQuotedStart
+                                      : kUnquotedStart;
+    };
+    std::size_t size = m_text.size();
+    for (const Replacement& r : done)
+        size = size - (r.claim.end - r.claim.begin) + startOf(r).size() + r.scrambledLength +
+               (r.kind == OpKind::Href && r.claim.quoted);
+    // The scramble may write a few bytes beyond its end: slack, cut off at the end.
+    constexpr std::size_t kSlack = 16;
+    std::string out;
+    resizeForOverwrite(out, size + kSlack);
+    char* o = out.data();
+    const auto put = [&o](std::string_view bytes) {
+        std::memcpy(o, bytes.data(), bytes.size());
+        o += bytes.size();
+    };
+    const std::string_view text = m_text;
+    std::size_t copied = 0;
+    for (Replacement& r : done) {
+        const Claim& claim = r.claim;
+        put(text.substr(copied, claim.begin - copied));
+        put(startOf(r));
+        o = scrambleKeepingReferencesTo(
+            o, text.substr(claim.valueBegin, claim.valueEnd - claim.valueBegin), m_options.method,
+            r.random);
+        if (r.kind == OpKind::Href && claim.quoted) put("\"");
+        copied = claim.end;
+    }
+    put(text.substr(copied));
+    out.resize(static_cast<std::size_t>(o - out.data()));
+    return out;
 }
 
 void LinkRewritePass::planFrom(std::size_t firstOp) {
@@ -327,13 +365,16 @@ void LinkRewritePass::planFrom(std::size_t firstOp) {
 }
 
 std::string LinkRewritePass::text() const {
-    std::vector<TextEdit> done = m_done;
-    return applyEdits(m_text, done);
+    std::vector<Replacement> done = m_done;
+    return build(done);
 }
 
 std::string LinkRewritePass::takeText() {
-    if (!m_done.empty()) m_text = applyEdits(m_text, m_done);
-    m_done.clear();
+    if (!m_done.empty()) m_text = build(m_done);
+    // The plan's memory goes with it, before the page's next pass needs room.
+    std::vector<Replacement>().swap(m_done);
+    std::vector<Claim>().swap(m_claims);
+    std::vector<std::size_t>().swap(m_claimsBegin);
     m_roundEnd = m_roundBegin; // a further op plans afresh on the new text
     return std::move(m_text);
 }

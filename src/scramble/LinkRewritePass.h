@@ -1,7 +1,7 @@
 #pragma once
 
+#include "codec/ScrambleRandom.h"
 #include "scramble/LinkRewrite.h"
-#include "search/TextEdits.h"
 
 #include <cstddef>
 #include <memory>
@@ -51,9 +51,19 @@ private:
         std::size_t valueBegin, valueEnd; // the part that is scrambled
         bool quoted;                      // href="..." rather than href=...
     };
+    // What a claim is replaced by, written only when the page is built: the generator as the
+    // op found it stands in for the scrambled text, which would take far more memory.
+    struct Replacement {
+        Claim claim;
+        OpKind kind;
+        std::size_t scrambledLength;
+        ScrambleRandom random;
+    };
 
     void executeOp(std::size_t op, ScrambleRandom& random);
     void planFrom(std::size_t firstOp);
+    // m_text with the replacements of `done` made.
+    [[nodiscard]] std::string build(std::vector<Replacement>& done) const;
 
     std::string m_text; // the page as the current round sees it
     std::vector<std::string> m_targets;
@@ -69,7 +79,7 @@ private:
     // [m_claimsBegin[k], m_claimsBegin[k + 1]).
     std::vector<Claim> m_claims;
     std::vector<std::size_t> m_claimsBegin;
-    std::vector<TextEdit> m_done; // replacements of the ops done in this round
+    std::vector<Replacement> m_done; // replacements of the ops done in this round
 };
 
 } // namespace veilpost

@@ -71,25 +71,29 @@ bool scramblePage(RunSession& session, const ScrambleRunOptions& options,
         if (changed) session.pageChanged();
     }
     bool cancelledInPage = false;
-    LinkRewritePass links(std::move(text), std::move(targets), options.links);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (session.cancelPolled()) {
-            cancelledInPage = true;
-            break;
+    {
+        // The pass, its targets and its plan go before the text pass needs room.
+        LinkRewritePass links(std::move(text), std::move(targets), options.links);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (session.cancelPolled()) {
+                cancelledInPage = true;
+                break;
+            }
+            session.host().progress(
+                {.itemValue = i,
+                 .currentTag = links.targets()[i],
+                 .processedTagLabel = session.counterLabel(str::CurrentProcessedTag, i + 1, n)});
+            const bool rewritten =
+                links.processNext(session.currentFileName(), session.currentPath(), random, records,
+                                  session.statistics());
+            session.flushRecords(records);
+            if (rewritten) {
+                if (session.writesEveryChange()) text = links.text();
+                session.pageChanged();
+            }
         }
-        session.host().progress(
-            {.itemValue = i,
-             .currentTag = links.targets()[i],
-             .processedTagLabel = session.counterLabel(str::CurrentProcessedTag, i + 1, n)});
-        const bool rewritten = links.processNext(session.currentFileName(), session.currentPath(),
-                                                 random, records, session.statistics());
-        session.flushRecords(records);
-        if (rewritten) {
-            if (session.writesEveryChange()) text = links.text();
-            session.pageChanged();
-        }
+        text = links.takeText();
     }
-    text = links.takeText();
     const TagFilter filter = options.links.filter;
     if (options.links.includeText && (filter == TagFilter::Email || filter == TagFilter::Both)) {
         if (!runTextPass(session, options, random)) return false;
