@@ -226,6 +226,7 @@ std::string LinkRewritePass::build(std::vector<Replacement>& done) const {
     resizeForOverwrite(out, size + kSlack);
     char* o = out.data();
     const auto put = [&o](std::string_view bytes) {
+        if (bytes.empty()) return; // its data may be null
         std::memcpy(o, bytes.data(), bytes.size());
         o += bytes.size();
     };
