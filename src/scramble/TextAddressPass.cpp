@@ -10,6 +10,7 @@
 #include "search/KeySet.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <stdexcept>
 #include <unordered_map>
@@ -21,8 +22,17 @@ namespace {
 // Calls visit(p) for every position p that follows a lead character, written as itself or as
 // a character reference, in text order.
 template <class Visit> void forEachLeadEnd(std::string_view text, Visit&& visit) {
+    // The bytes that can begin a lead: most of a page is skipped at one look-up a byte.
+    static constexpr auto kMayLead = [] {
+        std::array<bool, 256> table{};
+        for (int c = 0; c < 0x80; ++c)
+            table[c] = c == '&' || isAddressLeadCharacter(static_cast<char32_t>(c));
+        table[0xC2] = true;
+        return table;
+    }();
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
+        if (!kMayLead[c]) continue;
         if (c < 0x80) {
             if (c == '&') {
                 if (const auto reference = htmlReferenceAt(text, i)) {

@@ -33,16 +33,19 @@ std::size_t KeySet::add(std::string_view key) {
     }
     if (const auto it = m_ids.find(folded); it != m_ids.end()) return it->second;
     const std::size_t id = m_folded.size();
-    if (!folded.empty()) m_firstBytes[static_cast<unsigned char>(folded[0])] = true;
+    if (!folded.empty()) {
+        const auto first = static_cast<unsigned char>(folded[0]);
+        m_firstBytes[first] = true;
+        // An ASCII letter is folded to lower case: its upper case may begin the key as well.
+        if (first >= 'a' && first <= 'z') m_firstBytes[first - 'a' + 'A'] = true;
+    }
     m_folded.push_back(std::move(folded));
     m_ids.emplace(m_folded.back(), id);
     m_sortedValid = false;
     return id;
 }
 
-bool KeySet::mayBeginAt(std::string_view text, std::size_t pos) const {
-    const auto byte = static_cast<unsigned char>(text[pos]);
-    if (byte < 0x80) return m_firstBytes[static_cast<unsigned char>(foldAscii(text[pos]))];
+bool KeySet::mayBeginWithCharacterAt(std::string_view text, std::size_t pos) const {
     std::string folded;
     foldedCharAt(text, pos, folded);
     return m_firstBytes[static_cast<unsigned char>(folded[0])];

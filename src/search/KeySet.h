@@ -32,10 +32,16 @@ public:
     void matchAt(std::string_view text, std::size_t pos, Found&& found) const;
 
     // True when some key could begin with the character at `pos` (a quick first look).
-    [[nodiscard]] bool mayBeginAt(std::string_view text, std::size_t pos) const;
+    [[nodiscard]] bool mayBeginAt(std::string_view text, std::size_t pos) const {
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        // Called at every word of a page: ASCII is told here, without a call.
+        if (byte < 0x80) return m_firstBytes[byte];
+        return mayBeginWithCharacterAt(text, pos);
+    }
 
 private:
     void sortKeys() const;
+    [[nodiscard]] bool mayBeginWithCharacterAt(std::string_view text, std::size_t pos) const;
     // Folds the character at `pos` into `out` (cleared first) and gives its length in `text`.
     static std::size_t foldedCharAt(std::string_view text, std::size_t pos, std::string& out);
 
@@ -46,7 +52,8 @@ private:
     mutable std::vector<std::string_view> m_sorted;
     mutable std::vector<std::size_t> m_sortedIds;
     mutable bool m_sortedValid = false;
-    bool m_firstBytes[256] = {}; // first bytes of the folded keys
+    // First bytes of the folded keys; for ASCII also the bytes that fold to one of them.
+    bool m_firstBytes[256] = {};
 };
 
 template <class Found>
