@@ -102,11 +102,11 @@ void RunSession::pageDone(bool finished) {
 }
 
 void RunSession::save() {
-    if (m_writing.testMode) return;
-    const TextFingerprint now = TextFingerprint::of(m_buffer.text());
-    if (now == m_saved) return;
+    if (m_writing.testMode || m_saved.matches(m_buffer.text())) return;
     if (!m_buffer.SaveDocument(m_path)) return;
-    m_saved = now;
+    // Saved once per page, a page is never compared again.
+    if (m_writing.saveMode == SaveMode::AfterEveryChange)
+        m_saved = TextFingerprint::of(m_buffer.text());
     m_host.pageWritten(m_path);
 }
 

@@ -13,6 +13,10 @@ struct TextFingerprint {
     std::uint64_t hash = 0;
 
     [[nodiscard]] static TextFingerprint of(std::string_view text);
+    // Whether `text` can be the text fingerprinted: its length first, its hash only if need be.
+    [[nodiscard]] bool matches(std::string_view text) const {
+        return text.size() == size && of(text) == *this;
+    }
     friend bool operator==(const TextFingerprint&, const TextFingerprint&) = default;
 };
 

@@ -6,10 +6,10 @@
 namespace veilpost {
 namespace {
 
-// Every one-byte change, at every place of texts around the hash's eight-byte steps, and every
-// change of length by a zero byte, gives another fingerprint.
+// Every one-byte change, at every place of texts around the hash's eight- and 32-byte steps, and
+// every change of length by a zero byte, gives another fingerprint.
 TEST(TextFingerprint, SeesEveryChangeOfOneByteOrOfTheLength) {
-    for (std::size_t size = 0; size <= 25; ++size) {
+    for (std::size_t size = 0; size <= 70; ++size) {
         const std::string text(size, 'a');
         const TextFingerprint original = TextFingerprint::of(text);
         EXPECT_EQ(TextFingerprint::of(std::string(text)), original);
