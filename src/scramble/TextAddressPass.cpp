@@ -264,7 +264,11 @@ ReplacementRecord TextAddressPass::record(std::size_t index, std::string_view fi
 }
 
 void TextAddressPass::skipRecord(std::size_t index) {
-    m_random.skipBits(scrambleDraws(address(index), m_method));
+    const AddressSpan& span = m_spans.at(index);
+    if (!m_lastSkipped || m_lastSkipped->first.begin != span.begin ||
+        m_lastSkipped->first.end != span.end)
+        m_lastSkipped.emplace(span, scrambleDraws(address(index), m_method));
+    m_random.skipBits(m_lastSkipped->second);
 }
 
 void TextAddressPass::finish() {

@@ -89,6 +89,9 @@ private:
     ScrambleRandom& m_random;
     std::vector<AddressSpan> m_spans; // in m_page as it was found
     std::size_t m_next = 0;
+    // The coin tosses of the last address skipped: every "@" of one run of address characters
+    // has the same address, which is counted once, not once per "@".
+    std::optional<std::pair<AddressSpan, std::size_t>> m_lastSkipped;
 
     // A round plans the addresses from m_roundBegin on against base(), up to m_roundEnd: the
     // first address whose replacements could depend on the ones before it in a way the plan

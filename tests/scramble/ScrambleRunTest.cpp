@@ -145,8 +145,11 @@ TEST_F(ScrambleRunTest, TestModeWritesNothingButReportsTheSame) {
 
 TEST_F(ScrambleRunTest, AHostThatKeepsNoRecordsGetsTheSamePagesAndCounts) {
     // Mixed, so that records left unmade must still take their draws.
+    // Every "@" of "x@y.z,a@b.c" (and of the three joined by commas) has the whole run for
+    // its address: a record left unmade for each takes the run's draws each time.
     const std::string content = "<a href=\"mailto:a@b.c\">a@b.c</a> x@y.z,a@b.c\n"
-                                "<p>a@b.c</p> <a href=\"http://w\">http://w</a> q@r.s";
+                                "<p>a@b.c</p> <a href=\"http://w\">http://w</a> q@r.s\n"
+                                "<p>m1@x.org,m2@x.org,m3@x.org</p> <p>a@b.c</p>";
     options.links = {.filter = TagFilter::Both, .method = ScrambleMethod::Mixed};
     options.pageSeed = 5;
     const std::string a = page("a.htm", content);
