@@ -2,7 +2,9 @@
 # Times `veilpost-cli scramble --targets both` on one page of every shape of bench/PageShapes.h
 # (median of ROUNDS runs, each on a fresh copy) and reports its peak memory; then encode and
 # decode of 10 MB and 100 MB. Usage: bench/shapes/run.sh [BUILD_DIR] [ROUNDS]
-# (VEILPOST_CLI=path times another build of the tool on the same pages.)
+# (VEILPOST_CLI=path times another build of the tool on the same pages.) Where node and the
+# Debian packages node-he and node-entities are installed, he.encode and entities.decodeHTML
+# are timed on the same 10 MB for comparison.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
@@ -14,13 +16,17 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/bench/veilpost_make_shapes" "$work/shapes"
 
-# Runs "$@" and prints "seconds peak-kilobytes".
+# Runs "$@" and prints "seconds peak-kilobytes" (seconds to the millisecond, process start
+# included).
 measure() {
-    /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>"$work/err" || {
+    local start end
+    start=$(date +%s%N)
+    /usr/bin/time -f '%M' -o "$work/time" "$@" >/dev/null 2>"$work/err" || {
         cat "$work/err" >&2
         return 1
     }
-    cat "$work/time"
+    end=$(date +%s%N)
+    echo "$(awk "BEGIN { printf \"%.3f\", ($end - $start) / 1e9 }") $(cat "$work/time")"
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
@@ -54,3 +60,15 @@ for input in refs10 refs100; do
     printf '%-22s %8.2fM %10s %9.1f\n' "decode $input" "$(awk "BEGIN { print $(stat -c %s "$work/$input") / 1e6 }")" \
         "$seconds" "$(awk "BEGIN { print $kb / 1024 }")"
 done
+
+# The JavaScript codecs on the same input, where they are installed.
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+if command -v node >/dev/null && node -e 'require("he"); require("entities")' 2>/dev/null; then
+    js=bench/shapes/js-codecs.js
+    printf '%-22s %8.2fM %10s\n' "he.encode text10" "$(awk "BEGIN { print $(stat -c %s "$work/text10") / 1e6 }")" \
+        "$(node "$js" encode "$work/text10")"
+    printf '%-22s %8.2fM %10s\n' "entities.decode refs10" "$(awk "BEGIN { print $(stat -c %s "$work/refs10") / 1e6 }")" \
+        "$(node "$js" decode "$work/refs10")"
+else
+    echo "(node with he and entities not found: apt install node-he node-entities to compare)"
+fi
