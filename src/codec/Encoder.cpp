@@ -142,12 +142,20 @@ char* scrambleInto(char* o, std::string_view text, ScrambleRandom& random) {
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     std::size_t i = 0;
+    if (n == 0) return o; // takes no bits, so gives none back
+    // The coin's bits in registers: the stores below may alias anything in memory.
+    std::uint64_t bits = 0;
+    int bitsLeft = 0;
     while (i < n) {
         unsigned hex;
-        if constexpr (Method == ScrambleMethod::Mixed)
-            hex = random.nextBit();
-        else
+        if constexpr (Method == ScrambleMethod::Mixed) {
+            if (bitsLeft == 0) bits = random.takeBits(bitsLeft);
+            hex = static_cast<unsigned>(bits & 1u);
+            bits >>= 1;
+            --bitsLeft;
+        } else {
             hex = Method == ScrambleMethod::Hexadecimal;
+        }
         const unsigned char b = in[i];
         if (b < 0x80) {
             const PackedReference& ref = kReferences[hex][b];
@@ -167,19 +175,27 @@ char* scrambleInto(char* o, std::string_view text, ScrambleRandom& random) {
             o += formatReference(o, code, hex);
         }
     }
+    if constexpr (Method == ScrambleMethod::Mixed) random.giveBackBits(bits, bitsLeft);
     return o;
 }
 
 template <ScrambleMethod Method>
 std::size_t lengthOfScrambled(std::string_view text, ScrambleRandom& random) {
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    if (text.empty()) return 0; // takes no bits, so gives none back
     std::size_t length = 0;
+    std::uint64_t bits = 0;
+    int bitsLeft = 0;
     for (std::size_t i = 0; i < text.size();) {
         unsigned hex;
-        if constexpr (Method == ScrambleMethod::Mixed)
-            hex = random.nextBit();
-        else
+        if constexpr (Method == ScrambleMethod::Mixed) {
+            if (bitsLeft == 0) bits = random.takeBits(bitsLeft);
+            hex = static_cast<unsigned>(bits & 1u);
+            bits >>= 1;
+            --bitsLeft;
+        } else {
             hex = Method == ScrambleMethod::Hexadecimal;
+        }
         if (in[i] < 0x80) {
             length += kReferences[hex][in[i++]].length;
             continue;
@@ -194,6 +210,7 @@ std::size_t lengthOfScrambled(std::string_view text, ScrambleRandom& random) {
             length += formatReference(buffer, code, hex);
         }
     }
+    if constexpr (Method == ScrambleMethod::Mixed) random.giveBackBits(bits, bitsLeft);
     return length;
 }
 

@@ -28,6 +28,23 @@ public:
 
     [[nodiscard]] std::uint64_t nextWord();
 
+    // For long loops, which keep the bits in a register rather than here: takes every bit at
+    // hand (a fresh word when none is) and sets `count` to how many there are; the loop draws
+    // them from bit 0 up, as nextBit() would, and gives back the ones it left undrawn.
+    [[nodiscard]] std::uint64_t takeBits(int& count) {
+        if (m_bitsLeft == 0) {
+            m_bits = nextWord();
+            m_bitsLeft = 64;
+        }
+        count = m_bitsLeft;
+        m_bitsLeft = 0;
+        return m_bits;
+    }
+    void giveBackBits(std::uint64_t bits, int count) {
+        m_bits = bits;
+        m_bitsLeft = count;
+    }
+
     // Tosses the coin `count` times and forgets the results: the generator then stands where
     // `count` calls of nextBit() would have left it.
     void skipBits(std::uint64_t count);

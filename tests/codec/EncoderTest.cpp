@@ -98,6 +98,32 @@ TEST(ScrambleRandom, SkippingBitsLeavesItWhereTossingThemWould) {
     }
 }
 
+// A Mixed scramble (and its length) takes exactly one toss per character from wherever the
+// generator stands, an empty text none: with bits at hand or none, any text in between leaves
+// the generator where that many nextBit() calls would.
+TEST(ScrambleString, MixedTakesOneTossPerCharacterWhereverTheGeneratorStands) {
+    for (const int first : {0, 1, 63, 64, 70}) {
+        for (const std::string& text :
+             {std::string(), std::string("a"), std::string("ab\xC3\xA9"), std::string(130, 'x')}) {
+            ScrambleRandom tossed(4), scrambled(4), measured(4);
+            for (int i = 0; i < first; ++i) {
+                (void)tossed.nextBit();
+                (void)scrambled.nextBit();
+                (void)measured.nextBit();
+            }
+            for (std::size_t i = 0; i < scrambleDraws(text, ScrambleMethod::Mixed); ++i)
+                (void)tossed.nextBit();
+            (void)ScrambleString(text, ScrambleMethod::Mixed, scrambled);
+            (void)scrambledLength(text, ScrambleMethod::Mixed, measured);
+            for (int i = 0; i < 130; ++i) {
+                const bool next = tossed.nextBit();
+                ASSERT_EQ(scrambled.nextBit(), next) << first << " " << text.size() << " " << i;
+                ASSERT_EQ(measured.nextBit(), next) << first << " " << text.size() << " " << i;
+            }
+        }
+    }
+}
+
 TEST(ScrambleDraws, CountsTheTossesOfAMixedScramble) {
     const std::string text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"
                              "b\xFF";
