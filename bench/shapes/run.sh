@@ -16,17 +16,20 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/bench/veilpost_make_shapes" "$work/shapes"
 
-# Runs "$@" and prints "seconds peak-kilobytes" (seconds to the millisecond, process start
-# included).
+# Runs "$@" and prints "seconds peak-kilobytes": the seconds of a run on its own (to the
+# millisecond, process start included, no fork of a timer), the peak of a second run under
+# /usr/bin/time. Standard input is read from file $INPUT (default: none).
 measure() {
     local start end
-    start=$(date +%s%N)
-    /usr/bin/time -f '%M' -o "$work/time" "$@" >/dev/null 2>"$work/err" || {
+    start=$EPOCHREALTIME
+    "$@" <"${INPUT:-/dev/null}" >/dev/null 2>"$work/err" || {
         cat "$work/err" >&2
         return 1
     }
-    end=$(date +%s%N)
-    echo "$(awk "BEGIN { printf \"%.3f\", ($end - $start) / 1e9 }") $(cat "$work/time")"
+    end=$EPOCHREALTIME
+    [ -n "${RESTORE:-}" ] && cp "$RESTORE" "$work/page.html"
+    /usr/bin/time -f '%M' -o "$work/time" "$@" <"${INPUT:-/dev/null}" >/dev/null 2>&1
+    echo "$(awk "BEGIN { printf \"%.3f\", $end - $start }") $(cat "$work/time")"
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
@@ -37,7 +40,7 @@ for page in "$work"/shapes/*.html; do
     peak=0
     for ((r = 0; r < rounds; r++)); do
         cp "$page" "$work/page.html"
-        read -r seconds kb < <(measure "$cli" scramble --quiet --targets both --seed 1 "$work/page.html")
+        read -r seconds kb < <(RESTORE=$page measure "$cli" scramble --quiet --targets both --seed 1 "$work/page.html")
         times+=("$seconds")
         ((kb > peak)) && peak=$kb
     done
@@ -50,13 +53,13 @@ head -c 10000000 "$work/shapes/density-10m.html" >"$work/text10"
 for ((i = 0; i < 10; i++)); do cat "$work/text10"; done >"$work/text100"
 "$cli" encode --method mixed --seed 1 <"$work/text10" >"$work/refs10"
 for input in text10 text100; do
-    read -r seconds kb < <(measure "$cli" encode --method mixed --seed 1 <"$work/$input")
+    read -r seconds kb < <(INPUT=$work/$input measure "$cli" encode --method mixed --seed 1)
     printf '%-22s %8.2fM %10s %9.1f\n' "encode $input" "$(awk "BEGIN { print $(stat -c %s "$work/$input") / 1e6 }")" \
         "$seconds" "$(awk "BEGIN { print $kb / 1024 }")"
 done
 "$cli" encode --method mixed --seed 1 <"$work/text100" >"$work/refs100"
 for input in refs10 refs100; do
-    read -r seconds kb < <(measure "$cli" decode <"$work/$input")
+    read -r seconds kb < <(INPUT=$work/$input measure "$cli" decode)
     printf '%-22s %8.2fM %10s %9.1f\n' "decode $input" "$(awk "BEGIN { print $(stat -c %s "$work/$input") / 1e6 }")" \
         "$seconds" "$(awk "BEGIN { print $kb / 1024 }")"
 done

@@ -18,7 +18,8 @@ trap 'rm -rf "$work"' EXIT
 bytes=$(du -sb "$work/site" | cut -f1)
 
 calc() { awk "BEGIN { print $* }"; }
-seconds() { local start=$(date +%s.%N); "$@" >/dev/null; local end=$(date +%s.%N); calc "$end - $start"; }
+# The seconds "$@" takes (EPOCHREALTIME: no fork of a timer in the measurement).
+seconds() { local start=$EPOCHREALTIME; "$@" >/dev/null; local end=$EPOCHREALTIME; calc "$end - $start"; }
 
 sync
 copy=$(seconds cp -r "$work/site" "$work/copy")
