@@ -84,7 +84,8 @@ inline std::string commaJoinedAddresses(std::size_t count) {
     return page + "</p>\n</body></html>\n";
 }
 
-// Every shape of the benchmark table, by file name.
+// Every shape of the benchmark table, by file name; each at a tenth of its size too, so that
+// the table shows how it grows.
 inline std::vector<std::pair<std::string, std::string>> allShapes() {
     return {
         {"density-100k.html", pageAtLinkDensity(100'000)},
@@ -93,9 +94,13 @@ inline std::vector<std::pair<std::string, std::string>> allShapes() {
         {"links-1m-100.html", pageWithLinks(1'000'000, 100)},
         {"links-1m-1000.html", pageWithLinks(1'000'000, 1'000)},
         {"links-1m-10000.html", pageWithLinks(1'000'000, 10'000)},
+        {"identical-2000.html", identicalLinks(2'000)},
         {"identical-20000.html", identicalLinks(20'000)},
+        {"addresses-2000.html", addressList(2'000)},
         {"addresses-20000.html", addressList(20'000)},
+        {"archive-1600.html", mailingListArchive(1'600)},
         {"archive-16000.html", mailingListArchive(16'000)},
+        {"commas-400.html", commaJoinedAddresses(400)},
         {"commas-4000.html", commaJoinedAddresses(4'000)},
     };
 }
