@@ -137,53 +137,15 @@ std::string EncodeChar(std::string_view character, ScrambleMethod method, Scramb
 
 namespace {
 
-template <ScrambleMethod Method>
-char* scrambleInto(char* o, std::string_view text, ScrambleRandom& random) {
+// Walks `text` character by character, tossing the coin for each as the scramble does, and
+// calls visit(hex, code) with the code the character's reference gives (Windows-1252 where it
+// has the character, else Unicode).
+template <ScrambleMethod Method, class Visit>
+void forEachToss(std::string_view text, ScrambleRandom& random, Visit&& visit) {
+    if (text.empty()) return; // takes no bits, so gives none back
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    if (n == 0) return o; // takes no bits, so gives none back
-    // The coin's bits in registers: the stores below may alias anything in memory.
-    std::uint64_t bits = 0;
-    int bitsLeft = 0;
-    while (i < n) {
-        unsigned hex;
-        if constexpr (Method == ScrambleMethod::Mixed) {
-            if (bitsLeft == 0) bits = random.takeBits(bitsLeft);
-            hex = static_cast<unsigned>(bits & 1u);
-            bits >>= 1;
-            --bitsLeft;
-        } else {
-            hex = Method == ScrambleMethod::Hexadecimal;
-        }
-        const unsigned char b = in[i];
-        if (b < 0x80) {
-            const PackedReference& ref = kReferences[hex][b];
-            std::memcpy(o, ref.bytes, 8);
-            o += ref.length;
-            ++i;
-            continue;
-        }
-        const DecodedChar c = decodeUtf8At(text, i);
-        i += c.length;
-        const std::uint32_t code = characterCode(c.codePoint);
-        if (code < 256) {
-            const PackedReference& ref = kReferences[hex][code];
-            std::memcpy(o, ref.bytes, 8);
-            o += ref.length;
-        } else {
-            o += formatReference(o, code, hex);
-        }
-    }
-    if constexpr (Method == ScrambleMethod::Mixed) random.giveBackBits(bits, bitsLeft);
-    return o;
-}
-
-template <ScrambleMethod Method>
-std::size_t lengthOfScrambled(std::string_view text, ScrambleRandom& random) {
-    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
-    if (text.empty()) return 0; // takes no bits, so gives none back
-    std::size_t length = 0;
+    // The coin's bits in registers: the visits' stores through a char pointer may alias
+    // anything in memory.
     std::uint64_t bits = 0;
     int bitsLeft = 0;
     for (std::size_t i = 0; i < text.size();) {
@@ -197,20 +159,41 @@ std::size_t lengthOfScrambled(std::string_view text, ScrambleRandom& random) {
             hex = Method == ScrambleMethod::Hexadecimal;
         }
         if (in[i] < 0x80) {
-            length += kReferences[hex][in[i++]].length;
+            visit(hex, std::uint32_t{in[i++]});
             continue;
         }
         const DecodedChar c = decodeUtf8At(text, i);
         i += c.length;
-        const std::uint32_t code = characterCode(c.codePoint);
+        visit(hex, characterCode(c.codePoint));
+    }
+    if constexpr (Method == ScrambleMethod::Mixed) random.giveBackBits(bits, bitsLeft);
+}
+
+template <ScrambleMethod Method>
+char* scrambleInto(char* o, std::string_view text, ScrambleRandom& random) {
+    forEachToss<Method>(text, random, [&o](unsigned hex, std::uint32_t code) {
+        if (code < 256) {
+            const PackedReference& ref = kReferences[hex][code];
+            std::memcpy(o, ref.bytes, 8);
+            o += ref.length;
+        } else {
+            o += formatReference(o, code, hex);
+        }
+    });
+    return o;
+}
+
+template <ScrambleMethod Method>
+std::size_t lengthOfScrambled(std::string_view text, ScrambleRandom& random) {
+    std::size_t length = 0;
+    forEachToss<Method>(text, random, [&length](unsigned hex, std::uint32_t code) {
         if (code < 256) {
             length += kReferences[hex][code].length;
         } else {
             char buffer[16];
             length += formatReference(buffer, code, hex);
         }
-    }
-    if constexpr (Method == ScrambleMethod::Mixed) random.giveBackBits(bits, bitsLeft);
+    });
     return length;
 }
 
