@@ -27,14 +27,19 @@ std::error_code BatchedPageFiles::write(const std::filesystem::path& path, std::
     std::unique_lock lock(m_mutex);
     m_pending.push_back(std::move(pending));
     if (m_pending.size() < m_batchSize) return {};
+    if (m_commit == Commit::InBackground && !m_committer.joinable()) {
+        try {
+            m_committer = std::thread(&BatchedPageFiles::commitHandedBatches, this);
+        } catch (const std::system_error&) {
+            m_commit = Commit::InWritingThread; // no thread to be had: the writers commit
+        }
+    }
     if (m_commit == Commit::InBackground) {
         // At most one batch waits for the disk while the next one fills: each staged page
         // holds a file descriptor.
         m_handedOverChanged.wait(lock, [this] { return !m_handedOver; });
         m_handed.swap(m_pending);
         m_handedOver = true;
-        if (!m_committer.joinable())
-            m_committer = std::thread(&BatchedPageFiles::commitHandedBatches, this);
         lock.unlock();
         m_handedOverChanged.notify_all();
         return {};

@@ -62,7 +62,7 @@ private:
     void recordLateError(const std::string& path, std::error_code error);
 
     std::size_t m_batchSize;
-    Commit m_commit;
+    Commit m_commit;            // falls back to InWritingThread when no thread can be started
     std::mutex m_commitMutex;   // held while a batch is synced and renamed
     mutable std::mutex m_mutex; // all below
     std::vector<Pending> m_pending;
