@@ -16,6 +16,7 @@
 #include <set>
 #include <span>
 #include <tuple>
+#include <utility>
 
 namespace veilpost {
 
@@ -210,16 +211,17 @@ std::string LinkRewritePass::build(std::vector<Replacement>& done) const {
     std::sort(done.begin(), done.end(), [](const Replacement& a, const Replacement& b) {
         return a.claim.begin < b.claim.begin;
     });
-    constexpr std::string_view kQuotedStart = "href=\"", kUnquotedStart = "href=";
-    const auto startOf = [&](const Replacement& r) {
-        return r.kind == OpKind::Text ? std::string_view()
-               : r.claim.quoted       ? kQuotedStart
-                                      : kUnquotedStart;
+    // What stands around a replacement's scramble: href="...", href=... or nothing.
+    const auto around = [](const Replacement& r) -> std::pair<std::string_view, std::string_view> {
+        if (r.kind == OpKind::Text) return {};
+        if (r.claim.quoted) return {"href=\"", "\""};
+        return {"href=", ""};
     };
     std::size_t size = m_text.size();
-    for (const Replacement& r : done)
-        size = size - (r.claim.end - r.claim.begin) + startOf(r).size() + r.scrambledLength +
-               (r.kind == OpKind::Href && r.claim.quoted);
+    for (const Replacement& r : done) {
+        const auto [start, end] = around(r);
+        size = size - (r.claim.end - r.claim.begin) + start.size() + r.scrambledLength + end.size();
+    }
     // The scramble may write a few bytes beyond its end: slack, cut off at the end.
     constexpr std::size_t kSlack = 16;
     std::string out;
@@ -234,12 +236,13 @@ std::string LinkRewritePass::build(std::vector<Replacement>& done) const {
     std::size_t copied = 0;
     for (Replacement& r : done) {
         const Claim& claim = r.claim;
+        const auto [start, end] = around(r);
         put(text.substr(copied, claim.begin - copied));
-        put(startOf(r));
+        put(start);
         o = scrambleKeepingReferencesTo(
             o, text.substr(claim.valueBegin, claim.valueEnd - claim.valueBegin), m_options.method,
             r.random);
-        if (r.kind == OpKind::Href && claim.quoted) put("\"");
+        put(end);
         copied = claim.end;
     }
     put(text.substr(copied));
