@@ -44,8 +44,11 @@ bool DocumentBuffer::SaveDocument(const std::filesystem::path& path) {
     // A page that is its text is written straight from the buffer: pages run to hundreds of
     // megabytes.
     std::string encoded;
-    if (!pageIsItsText(m_encoding)) encoded = encodePage(m_text, m_encoding);
-    const std::string_view bytes = pageIsItsText(m_encoding) ? std::string_view(m_text) : encoded;
+    std::string_view bytes = m_text;
+    if (!pageIsItsText(m_encoding)) {
+        encoded = encodePage(m_text, m_encoding);
+        bytes = encoded;
+    }
     if (const std::string problem = encodedPageProblem(bytes, m_text, m_encoding);
         !problem.empty()) {
         reportUnreadable(path, problem);
