@@ -9,6 +9,7 @@
 #include "html/BrowserLinks.h"
 #include "html/HrefRewrite.h"
 #include "html/HtmlTokenizer.h"
+#include "html/LinkScheme.h"
 #include "html/RawTextRanges.h"
 #include "search/AddressLead.h"
 #include "search/TextSearch.h"
@@ -20,9 +21,6 @@
 namespace veilpost {
 
 namespace {
-
-constexpr std::size_t npos = std::string_view::npos;
-constexpr std::string_view kMailto = "mailto:";
 
 bool isAsciiAlnum(char32_t c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -67,7 +65,8 @@ std::optional<char32_t> referenceEndingAt(std::string_view text, std::size_t end
     if (end == 0 || text[end - 1] != ';') return std::nullopt;
     const std::size_t from = end > 12 ? end - 12 : 0;
     const std::size_t amp = text.rfind("&#", end - 1);
-    if (amp == npos || amp < from || characterReferenceLength(text, amp) != end - amp)
+    if (amp == std::string_view::npos || amp < from ||
+        characterReferenceLength(text, amp) != end - amp)
         return std::nullopt;
     const std::string decoded =
         DecodeReferencesLossless(text.substr(amp, end - amp), CharsetReach::Unicode);
@@ -89,7 +88,7 @@ std::optional<char32_t> referenceStartingAt(std::string_view text, std::size_t b
 struct Item {
     std::size_t begin = 0;
     std::size_t end = 0;
-    std::size_t at = npos; // the "@", npos for "mailto:" alone
+    std::size_t at = std::string_view::npos; // the "@", npos for "mailto:" alone
     bool mailto = false;
 };
 
@@ -116,7 +115,8 @@ std::optional<Item> harvestedAddressAt(std::string_view text, std::size_t at) {
     if (begin == at) return std::nullopt;
     const std::string_view domain = text.substr(at + 1, end - at - 1);
     const std::size_t dot = domain.rfind('.');
-    if (domain.empty() || domain.front() == '.' || domain.front() == '-' || dot == npos)
+    if (domain.empty() || domain.front() == '.' || domain.front() == '-' ||
+        dot == std::string_view::npos)
         return std::nullopt;
     const std::string_view tld = domain.substr(dot + 1);
     if (tld.size() < 2 || isFileType(tld)) return std::nullopt;
@@ -141,10 +141,10 @@ std::optional<Item> harvestedAddressAt(std::string_view text, std::size_t at) {
 
 std::vector<Item> readableItems(std::string_view text) {
     std::vector<Item> items;
-    for (std::size_t at = text.find('@'); at != npos; at = text.find('@', at + 1))
+    for (std::size_t at = text.find('@'); at != std::string_view::npos; at = text.find('@', at + 1))
         if (auto item = harvestedAddressAt(text, at)) items.push_back(*item);
     // "mailto:" joins the address that follows it, or stands alone.
-    static const CaseInsensitivePattern kMailtoPattern{std::string(kMailto)};
+    static const CaseInsensitivePattern kMailtoPattern{std::string(kMailtoScheme)};
     PatternScanner scanner(kMailtoPattern, text);
     std::vector<Item> mailtoOnly;
     std::size_t from = 0;
@@ -172,14 +172,14 @@ class ClassicReach {
 public:
     explicit ClassicReach(std::string_view text) : m_copy(text) {
         for (char candidate = 1; candidate < 9; ++candidate)
-            if (text.find(candidate) == npos) {
+            if (text.find(candidate) == std::string_view::npos) {
                 m_marker = candidate;
                 break;
             }
         if (m_marker == 0) return;
         std::vector<std::string> done;
         for (const std::string& target : FindAnchorTags(text)) {
-            if (!startsWithIgnoreCase(target, kMailto)) continue;
+            if (!isMailtoTarget(target)) continue;
             if (std::find(done.begin(), done.end(), target) != done.end()) continue;
             done.push_back(target);
             rewriteHrefValues(m_copy, target, [this](std::string_view t) {
@@ -265,7 +265,7 @@ private:
             return true;
         }
         if (const BrowserLink* link = linkAt(m_links, pos);
-            link && startsWithIgnoreCase(trimmedLinkValue(link->value(m_text)), kMailto)) {
+            link && isMailtoTarget(trimmedLinkValue(link->value(m_text)))) {
             // The plain-text pass may still replace an address inside the link, but never
             // the "mailto:" before it.
             textReason(item, finding);
@@ -277,7 +277,7 @@ private:
         }
         const HtmlSpan* raw = spanAt(m_tokens.rawContents, pos);
         if (raw && raw->element != "script" && raw->element != "style") raw = nullptr;
-        const bool mailtoAlone = item.at == npos;
+        const bool mailtoAlone = item.at == std::string_view::npos;
         // Outside a link, "mailto:" alone is only a word, unless a scrambled address follows.
         if (mailtoAlone && m_text.compare(item.end, 2, "&#") != 0) return false;
         if (m_rawText.contains(pos)) {
@@ -353,7 +353,7 @@ private:
         std::size_t characterBegin = before;
         if (m_text[before] == ';') {
             const std::size_t amp = m_text.rfind('&', before);
-            if (amp != npos && before - amp < 32 &&
+            if (amp != std::string_view::npos && before - amp < 32 &&
                 characterReferenceLength(m_text, amp) == start - amp)
                 characterBegin = amp;
         }

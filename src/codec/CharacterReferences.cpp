@@ -1,5 +1,6 @@
 #include "codec/CharacterReferences.h"
 
+#include "codec/Ascii.h"
 #include "codec/Encoder.h"
 #include "codec/Utf8.h"
 #include "codec/Windows1252.h"
@@ -11,23 +12,13 @@ namespace veilpost {
 
 namespace {
 
-bool isAsciiAlpha(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool isAsciiDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool isHexDigit(char c) {
-    return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-// The numeric reference at `pos` with lower-case "x" only: its code and length.
+// The numeric reference at `pos`, with lower-case "x" only and its ";": its code and length.
 struct NumericReference {
     std::uint32_t code;
     std::size_t length;
 };
 
-std::optional<NumericReference> numericReferenceAt(std::string_view text, std::size_t pos) {
+std::optional<NumericReference> strictNumericReferenceAt(std::string_view text, std::size_t pos) {
     if (pos + 4 > text.size() || text[pos] != '&' || text[pos + 1] != '#') return std::nullopt;
     std::size_t i = pos + 2;
     const bool hex = text[i] == 'x';
@@ -35,10 +26,9 @@ std::optional<NumericReference> numericReferenceAt(std::string_view text, std::s
     const std::size_t digitsStart = i;
     std::uint32_t code = 0;
     bool tooLarge = false;
-    while (i < text.size() && (hex ? isHexDigit(text[i]) : isAsciiDigit(text[i]))) {
+    while (i < text.size() && (hex ? hexDigitValue(text[i]) >= 0 : isAsciiDigit(text[i]))) {
         const char c = text[i];
-        const std::uint32_t digit =
-            isAsciiDigit(c) ? std::uint32_t(c - '0') : std::uint32_t((c | 0x20) - 'a' + 10);
+        const auto digit = static_cast<std::uint32_t>(hexDigitValue(c));
         if (code > 0x10FFFF)
             tooLarge = true;
         else
@@ -82,7 +72,7 @@ std::size_t characterReferenceLength(std::string_view text, std::size_t pos) {
         const bool hex = text[i] == 'x' || text[i] == 'X';
         if (hex) ++i;
         const std::size_t digitsStart = i;
-        while (i < text.size() && (hex ? isHexDigit(text[i]) : isAsciiDigit(text[i])))
+        while (i < text.size() && (hex ? hexDigitValue(text[i]) >= 0 : isAsciiDigit(text[i])))
             ++i;
         if (i == digitsStart) return 0;
     } else {
@@ -153,7 +143,7 @@ std::string DecodeReferencesLossless(std::string_view text, CharsetReach reach) 
     std::size_t copied = 0;
     std::size_t pos = text.find("&#");
     while (pos != std::string_view::npos) {
-        const auto ref = numericReferenceAt(text, pos);
+        const auto ref = strictNumericReferenceAt(text, pos);
         if (!ref) {
             pos = text.find("&#", pos + 1);
             continue;

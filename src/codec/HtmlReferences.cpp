@@ -1,5 +1,6 @@
 #include "codec/HtmlReferences.h"
 
+#include "codec/Ascii.h"
 #include "codec/Windows1252.h"
 
 #include <algorithm>
@@ -23,19 +24,6 @@ constexpr NamedReference kNamedReferences[] = {
 constexpr std::size_t kLongestName = 32;
 // The longest legacy name (read without ";").
 constexpr std::size_t kLongestLegacyName = 6;
-
-bool isAsciiDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool isAsciiAlphanumeric(char c) {
-    return isAsciiDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-int hexDigitValue(char c) {
-    if (isAsciiDigit(c)) return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 const NamedReference* findName(std::string_view name) {
     const auto it = std::lower_bound(
@@ -117,7 +105,8 @@ bool cutsHtmlReferenceAt(std::string_view text, std::size_t begin, std::size_t e
     constexpr std::size_t kLongest = 40;
     for (std::size_t amp = text.find('&', end > begin + kLongest ? end - kLongest : begin);
          amp < end; amp = text.find('&', amp + 1))
-        if (const auto reference = htmlReferenceAt(text, amp); reference && amp + reference->length > end)
+        if (const auto reference = htmlReferenceAt(text, amp);
+            reference && amp + reference->length > end)
             return true;
     return false;
 }

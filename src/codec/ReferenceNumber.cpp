@@ -1,5 +1,7 @@
 #include "codec/ReferenceNumber.h"
 
+#include "codec/Ascii.h"
+
 #include <string>
 
 namespace veilpost {
@@ -8,15 +10,6 @@ namespace {
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
-}
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-int hexValue(char c) {
-    if (isDigit(c)) return c - '0';
-    const char lower = static_cast<char>(c | 0x20);
-    if (lower >= 'a' && lower <= 'f') return lower - 'a' + 10;
-    return -1;
 }
 
 constexpr long kTooLarge = 1L << 30;
@@ -32,7 +25,7 @@ long parseHexPiece(std::string_view piece) {
         --e;
     for (std::size_t i = b; i < e; ++i) {
         if (piece[i] == 'x') continue;
-        const int digit = hexValue(piece[i]);
+        const int digit = hexDigitValue(piece[i]);
         if (digit < 0) return -1;
         anyDigit = true;
         if (value < kTooLarge) value = value * 16 + digit;
@@ -52,14 +45,14 @@ long parseDecimalPiece(std::string_view piece) {
     if (i < e && (piece[i] == '+' || piece[i] == '-')) negative = piece[i++] == '-';
     long value = 0;
     bool anyDigit = false;
-    for (; i < e && isDigit(piece[i]); ++i) {
+    for (; i < e && isAsciiDigit(piece[i]); ++i) {
         anyDigit = true;
         if (value < kTooLarge) value = value * 10 + (piece[i] - '0');
     }
     if (i < e && piece[i] == '.') {
         ++i;
         const std::size_t fractionStart = i;
-        while (i < e && isDigit(piece[i]))
+        while (i < e && isAsciiDigit(piece[i]))
             ++i;
         if (i > fractionStart) anyDigit = true;
         const std::string_view fraction = piece.substr(fractionStart, i - fractionStart);

@@ -1,6 +1,7 @@
 #include "filelist/FileListDocument.h"
 
 #include "Version.h"
+#include "codec/Ascii.h"
 #include "filelist/XMLConfiguration.h"
 
 #include <charconv>
@@ -19,12 +20,8 @@ fs::path absoluteOrAsGiven(const fs::path& path) {
     return error ? path : absolute;
 }
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 std::size_t skipDigits(std::string_view text, std::size_t pos) {
-    while (pos < text.size() && isDigit(text[pos]))
+    while (pos < text.size() && isAsciiDigit(text[pos]))
         ++pos;
     return pos;
 }
@@ -52,7 +49,7 @@ double leadingNumber(std::string_view text) {
         std::size_t digits = end + 1;
         exponentNegative = digits < text.size() && text[digits] == '-';
         if (digits < text.size() && (text[digits] == '+' || exponentNegative)) ++digits;
-        if (digits < text.size() && isDigit(text[digits])) {
+        if (digits < text.size() && isAsciiDigit(text[digits])) {
             exponentDigits = digits;
             end = skipDigits(text, digits);
         }

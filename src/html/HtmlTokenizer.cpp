@@ -1,5 +1,6 @@
 #include "html/HtmlTokenizer.h"
 
+#include "codec/Ascii.h"
 #include "codec/CaseFold.h"
 #include "html/HtmlText.h"
 
@@ -8,12 +9,6 @@
 namespace veilpost {
 
 namespace {
-
-constexpr std::size_t npos = std::string_view::npos;
-
-bool isAsciiAlpha(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
 
 char asciiLower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -45,7 +40,8 @@ bool endTagAt(std::string_view text, std::size_t lt, std::string_view name) {
 // Where the content of a raw element (style, title, ...) that starts at `from` ends: at its
 // end tag, or at the end of the page.
 std::size_t rawContentEnd(std::string_view text, std::size_t from, std::string_view name) {
-    for (std::size_t lt = text.find("</", from); lt != npos; lt = text.find("</", lt + 1))
+    for (std::size_t lt = text.find("</", from); lt != std::string_view::npos;
+         lt = text.find("</", lt + 1))
         if (endTagAt(text, lt, name)) return lt;
     return text.size();
 }
@@ -129,7 +125,7 @@ public:
 
     HtmlTokens run() {
         std::size_t i = 0;
-        while ((i = m_text.find('<', i)) != npos)
+        while ((i = m_text.find('<', i)) != std::string_view::npos)
             i = afterLessThan(i);
         return std::move(m_tokens);
     }
@@ -167,7 +163,8 @@ private:
         else {
             const std::size_t close = m_text.find("--", body);
             end = m_text.size();
-            for (std::size_t dash = close; dash != npos; dash = m_text.find("--", dash + 1)) {
+            for (std::size_t dash = close; dash != std::string_view::npos;
+                 dash = m_text.find("--", dash + 1)) {
                 // "--" then any further dashes, then ">" or "!>".
                 std::size_t k = dash + 2;
                 while (at(k) == '-')
@@ -189,7 +186,7 @@ private:
 
     std::size_t bogusComment(std::size_t lt) {
         const std::size_t gt = m_text.find('>', lt + 1);
-        const std::size_t end = gt == npos ? m_text.size() : gt + 1;
+        const std::size_t end = gt == std::string_view::npos ? m_text.size() : gt + 1;
         m_tokens.comments.push_back({.begin = lt, .end = end});
         return end;
     }
@@ -270,7 +267,7 @@ private:
             }
             if (first == '"' || first == '\'') {
                 const std::size_t close = m_text.find(first, j + 1);
-                if (close == npos) return std::nullopt;
+                if (close == std::string_view::npos) return std::nullopt;
                 attribute.quote = first;
                 attribute.valueBegin = j + 1;
                 attribute.valueEnd = close;

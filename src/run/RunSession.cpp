@@ -8,7 +8,7 @@ namespace veilpost {
 
 namespace {
 
-constexpr const char* kLineBreak = "\r\n";
+constexpr const char* kMessageLineBreak = "\r\n";
 
 } // namespace
 
@@ -151,14 +151,14 @@ RunOutcome completedOutcome(RunKind kind, const StringTable& strings, const RunS
     // A run in which files failed must not open with "All files processed succesfully!".
     std::string text =
         strings.text(s.failedFiles > 0 ? str::SomeFilesFailed : str::AllFilesProcessed);
-    text.append(kLineBreak).append(kLineBreak);
-    text.append(strings.text(str::Statistics)).append(kLineBreak).append(kLineBreak);
-    text.append(line(str::SearchedFiles, s.searchedFiles)).append(kLineBreak);
-    text.append(line(str::ReplacedTags, s.replacedTags)).append(kLineBreak);
-    text.append(line(textFragmentsLabelId, s.replacedTexts)).append(kLineBreak);
+    text.append(kMessageLineBreak).append(kMessageLineBreak);
+    text.append(strings.text(str::Statistics)).append(kMessageLineBreak).append(kMessageLineBreak);
+    text.append(line(str::SearchedFiles, s.searchedFiles)).append(kMessageLineBreak);
+    text.append(line(str::ReplacedTags, s.replacedTags)).append(kMessageLineBreak);
+    text.append(line(textFragmentsLabelId, s.replacedTexts)).append(kMessageLineBreak);
     text.append(line(str::AlreadyScrambledTags, descramble ? 0 : s.alreadyScrambledTags))
-        .append(kLineBreak);
-    text.append(line(str::OtherTags, s.otherTags)).append(kLineBreak);
+        .append(kMessageLineBreak);
+    text.append(line(str::OtherTags, s.otherTags)).append(kMessageLineBreak);
     text.append(line(str::FailedFiles, s.failedFiles));
     return {.kind = RunOutcome::Kind::Completed,
             .statistics = s,
@@ -179,7 +179,7 @@ RunOutcome cancelledOutcome(const StringTable& strings, const RunStatistics& s) 
 RunError RunSession::makeError(int number, const std::string& description,
                                const std::filesystem::path& path) const {
     RunError error{.number = number, .description = description, .path = path};
-    std::string text = m_strings.text(str::AnErrorOccured) + kLineBreak + kLineBreak;
+    std::string text = m_strings.text(str::AnErrorOccured) + kMessageLineBreak + kMessageLineBreak;
     if (!path.empty()) text.append(path.string()).append(": ");
     text.append(description);
     error.message = {.icon = RunMessage::Icon::Warning,

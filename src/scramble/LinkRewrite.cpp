@@ -8,15 +8,10 @@ namespace veilpost {
 
 namespace {
 
-constexpr std::string_view kMailto = "mailto:";
 constexpr std::string_view kHttp = "http://";
 constexpr std::string_view kHttps = "https://";
 
 } // namespace
-
-bool isMailtoTarget(std::string_view target) {
-    return startsWithIgnoreCase(target, kMailto);
-}
 
 bool isWebTarget(std::string_view target, const LinkRewriteOptions& options) {
     return startsWithIgnoreCase(target, kHttp) ||
@@ -26,7 +21,7 @@ bool isWebTarget(std::string_view target, const LinkRewriteOptions& options) {
 std::string linkDisplayText(std::string_view target, const LinkRewriteOptions& options) {
     std::string display(target);
     if (options.filter == TagFilter::Email) {
-        replaceAllExact(display, kMailto, "");
+        replaceAllExact(display, kMailtoScheme, "");
     } else if (options.filter == TagFilter::Urls) {
         replaceAllExact(display, kHttp, "");
         if (options.httpsLikeHttp) replaceAllExact(display, kHttps, "");

@@ -2,6 +2,7 @@
 
 #include "codec/ScrambleMethod.h"
 #include "codec/ScrambleRandom.h"
+#include "html/LinkScheme.h"
 #include "run/ReplacementRecord.h"
 #include "run/RunStatistics.h"
 
@@ -30,9 +31,8 @@ struct LinkRewriteOptions {
     bool allLinks = false;
 };
 
-// True when the target begins with "mailto:" / "http://" (any letter case), or "https://"
-// where the options treat it like "http://".
-[[nodiscard]] bool isMailtoTarget(std::string_view target);
+// True when the target begins with "http://" (any letter case), or "https://" where the options
+// treat it like "http://". (isMailtoTarget stands in html/LinkScheme.h.)
 [[nodiscard]] bool isWebTarget(std::string_view target, const LinkRewriteOptions& options);
 
 // The part of a target that its record shows scrambled: under the Email filter the target without

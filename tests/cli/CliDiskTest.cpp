@@ -25,6 +25,7 @@ using testing_support::readFile;
 using testing_support::runningAsRoot;
 using testing_support::runProgram;
 using testing_support::TempDir;
+using testing_support::temporariesIn;
 using testing_support::writeFile;
 
 const std::string kPage = "<p><a href=\"mailto:info@example.org\">Mail</a></p>\n";
@@ -33,12 +34,6 @@ struct stat statOf(const fs::path& path) {
     struct stat info {};
     EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
     return info;
-}
-
-bool temporariesIn(const fs::path& folder) {
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename().string().rfind(".veilpost-", 0) == 0) return true;
-    return false;
 }
 
 std::string failure(const fs::path& page, const std::string& why) {
@@ -96,7 +91,7 @@ TEST(CliDisk, PageThatDoesNotFitFailsAloneUnderAFileSizeLimit) {
     EXPECT_EQ(r.err, failure(dir / "big.html", "File too large: the page was left unchanged"));
     EXPECT_EQ(readFile(dir / "big.html"), big);
     EXPECT_EQ(readFile(dir / "small.html").find("info@"), std::string::npos);
-    EXPECT_FALSE(temporariesIn(dir.path()));
+    EXPECT_TRUE(temporariesIn(dir.path()).empty());
 }
 
 // A real full file system: a small tmpfs, filled up (root only, where mounting works).
@@ -133,7 +128,7 @@ TEST_F(FullFileSystem, NoRoomLeavesEveryPageWhole) {
                              "No space left on device: the page was left unchanged"));
     EXPECT_EQ(readFile(mountPoint / "b.html"), big);
     EXPECT_EQ(readFile(mountPoint / "a.html").find("info@"), std::string::npos);
-    EXPECT_FALSE(temporariesIn(mountPoint));
+    EXPECT_TRUE(temporariesIn(mountPoint).empty());
 }
 
 TEST_F(FullFileSystem, NoFreeInodeLeavesThePagesAsTheyAre) {
@@ -203,7 +198,7 @@ TEST(CliDisk, AsAnotherUserPagesFailRatherThanChangeHandsOrBeWrittenInPlace) {
     EXPECT_EQ(readFile(dir / "locked" / "mine.html"), kPage);
     EXPECT_EQ(readFile(dir / "shared" / "theirs.html"), kPage);
     EXPECT_EQ(statOf(dir / "shared" / "theirs.html").st_uid, 4321u);
-    EXPECT_FALSE(temporariesIn(dir / "shared"));
+    EXPECT_TRUE(temporariesIn(dir / "shared").empty());
     EXPECT_EQ(count(r.out, "\n"), 0u);
 }
 

@@ -20,12 +20,12 @@ using testing_support::runProgram;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
-const std::string kPage = "<a href=\"mailto:info@example.org\">Mail</a>\n";
+const std::string kListedPage = "<a href=\"mailto:info@example.org\">Mail</a>\n";
 
 TEST(CliFileList, SaveStoresFullPaths) {
     TempDir dir;
     fs::create_directory(dir / "site");
-    writeFile(dir / "site" / "a.html", kPage);
+    writeFile(dir / "site" / "a.html", kListedPage);
     // Run from the folder with relative paths, as a user in a shell would.
     const ProcessResult saved =
         runProgram("/bin/sh",
@@ -41,7 +41,7 @@ TEST(CliFileList, SaveStoresFullPaths) {
 TEST(CliFileList, NamesThatAreNotUtf8ShowByteForByte) {
     TempDir dir;
     const fs::path page = dir / "caf\xFF\xFE.html";
-    writeFile(page, kPage);
+    writeFile(page, kListedPage);
     const std::string list = (dir / "list.vpl").string();
     ASSERT_EQ(cli({"list", "save", list, page.string()}).exitCode, 0);
     const ProcessResult shown = cli({"list", "show", list});
@@ -60,7 +60,7 @@ TEST(CliFileList, OnlyTheListsWebPagesAreRunOver) {
     fs::create_directory(dir / ".git");
     writeFile(dir / ".git" / "config", "[user]\n\temail = <a href=\"mailto:me@example.org\">\n");
     writeFile(dir / "deploy.sh", "echo '<a href=\"mailto:ops@example.org\">'\n");
-    writeFile(dir / "index.HTML", kPage);
+    writeFile(dir / "index.HTML", kListedPage);
     const std::vector<std::string> entries = {(dir / ".git" / "config").string(),
                                               (dir / "deploy.sh").string(),
                                               (dir / "index.HTML").string()};
@@ -86,7 +86,7 @@ TEST(CliFileList, OnlyTheListsWebPagesAreRunOver) {
 
 TEST(CliFileList, ACountBeyondTheEntriesIsToldOnce) {
     TempDir dir;
-    writeFile(dir / "a.html", kPage);
+    writeFile(dir / "a.html", kListedPage);
     const fs::path list = dir / "list.vpl";
     XMLConfiguration store;
     store.setEncryption(true);

@@ -20,6 +20,7 @@ using testing_support::isolatedEnvironment;
 using testing_support::ProcessResult;
 using testing_support::readFile;
 using testing_support::TempDir;
+using testing_support::temporariesIn;
 using testing_support::writeFile;
 
 // Enough for two full batches of the tool's writes (256 pages each) and part of a third.
@@ -29,14 +30,6 @@ std::string pageName(int i) {
     char name[32];
     std::snprintf(name, sizeof name, "p%04d.html", i);
     return name;
-}
-
-std::vector<std::string> temporariesIn(const fs::path& folder) {
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename().string().rfind(".veilpost-", 0) == 0)
-            found.push_back(entry.path().filename().string());
-    return found;
 }
 
 // A site big enough that a run over it is still at work when the test interrupts it, and the

@@ -4,6 +4,7 @@
 #include "support/TempDir.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,15 @@ inline std::string cliProgram() {
 // Runs the tool to its end.
 inline ProcessResult cli(const std::vector<std::string>& args, const std::string& input = {}) {
     return runProgram(cliProgram(), args, input, isolatedEnvironment());
+}
+
+// The names of the temporary files (".veilpost-...") that runs left in `folder`.
+inline std::vector<std::string> temporariesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().rfind(".veilpost-", 0) == 0)
+            found.push_back(entry.path().filename().string());
+    return found;
 }
 
 // How often `what` occurs in `text`.

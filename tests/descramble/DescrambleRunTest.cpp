@@ -13,7 +13,7 @@ using testing_support::ScriptedHost;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
-const StringTable kEnglish(Language::English);
+using testing_support::kEnglish;
 
 class DescrambleRunTest : public testing::Test {
 protected:

@@ -20,7 +20,7 @@ using testing_support::ScriptedHost;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
-const StringTable kEnglish(Language::English);
+using testing_support::kEnglish;
 
 // Text of `bytes` in `encoding` (a name of the system's converter), decoded here without the
 // program's own reading; throws when the bytes are no such text.

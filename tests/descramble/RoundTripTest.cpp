@@ -19,10 +19,10 @@ using testing_support::ScriptedHost;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
-const StringTable kEnglish(Language::English);
+using testing_support::kEnglish;
 
 // What a browser shows of page text: every character reference as its character(s).
-std::string asBrowserReadsIt(std::string_view text) {
+std::string withReferencesResolved(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
         if (const auto reference = htmlReferenceAt(text, i)) {
@@ -57,7 +57,8 @@ TEST_P(RoundTripTest, EveryMethodGivesThePageBack) {
         RunScramble({path}, options, scrambleHost, kEnglish, random);
         const std::string scrambled = readFile(path);
         EXPECT_EQ(scrambled.find(GetParam().address), std::string::npos) << scrambled;
-        EXPECT_EQ(asBrowserReadsIt(scrambled), asBrowserReadsIt(GetParam().page)) << scrambled;
+        EXPECT_EQ(withReferencesResolved(scrambled), withReferencesResolved(GetParam().page))
+            << scrambled;
 
         RunDescramble({path}, {}, descrambleHost, kEnglish);
         EXPECT_EQ(readFile(path), GetParam().page);

@@ -19,7 +19,7 @@ using testing_support::ScriptedHost;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
-const StringTable kEnglish(Language::English);
+using testing_support::kEnglish;
 // "{M}" in an expected page stands for the scrambled target (filled in when the test runs,
 // as the codec's tables are not ready while the case tables are built).
 std::string withTarget(std::string page) {
@@ -29,16 +29,16 @@ std::string withTarget(std::string page) {
     return page;
 }
 
-struct Outcome {
+struct PageAfterRun {
     std::string page;
     ScriptedHost host;
 };
 
-Outcome scramble(const std::string& page, TagFilter filter = TagFilter::Email,
-                 bool includeText = false) {
+PageAfterRun scramble(const std::string& page, TagFilter filter = TagFilter::Email,
+                      bool includeText = false) {
     TempDir dir;
     writeFile(dir / "p.html", page);
-    Outcome outcome;
+    PageAfterRun outcome;
     ScrambleRandom random(1);
     const ScrambleRunOptions options{.links = {.filter = filter,
                                                .method = ScrambleMethod::Decimal,
@@ -49,10 +49,10 @@ Outcome scramble(const std::string& page, TagFilter filter = TagFilter::Email,
     return outcome;
 }
 
-Outcome descramble(const std::string& page) {
+PageAfterRun descramble(const std::string& page) {
     TempDir dir;
     writeFile(dir / "p.html", page);
-    Outcome outcome;
+    PageAfterRun outcome;
     RunDescramble({(dir / "p.html").string()}, {.allLinks = true}, outcome.host, kEnglish);
     outcome.page = readFile(dir / "p.html");
     return outcome;
@@ -66,7 +66,7 @@ struct ShapeCase : testing_support::NamedCase<ShapeCase> {
 class AllLinksShapes : public testing::TestWithParam<ShapeCase> {};
 
 TEST_P(AllLinksShapes, ScramblesInPlaceAndDescramblesBack) {
-    const Outcome s = scramble(GetParam().page);
+    const PageAfterRun s = scramble(GetParam().page);
     const std::string expected = withTarget(GetParam().scrambled);
     EXPECT_EQ(s.page, expected);
     const bool changed = expected != GetParam().page;
@@ -111,11 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing_support::caseName);
 
 TEST(AllLinks, EachLinkIsCountedOnceWithItsRecord) {
-    const Outcome s = scramble("<a href='mailto:a@b.de'>1</a><a href=\"mailto:c@d.de\">2</a>"
-                               "<a href='" +
-                               withTarget("{M}") +
-                               "'>3</a><a href='/x'>4</a>"
-                               "<!-- <a href='mailto:e@f.de'> -->");
+    const PageAfterRun s = scramble("<a href='mailto:a@b.de'>1</a><a href=\"mailto:c@d.de\">2</a>"
+                                    "<a href='" +
+                                    withTarget("{M}") +
+                                    "'>3</a><a href='/x'>4</a>"
+                                    "<!-- <a href='mailto:e@f.de'> -->");
     const RunStatistics& st = s.host.outcome->statistics;
     EXPECT_EQ(st.replacedTags, 2u);
     EXPECT_EQ(st.alreadyScrambledTags, 1u);
@@ -128,7 +128,7 @@ TEST(AllLinks, EachLinkIsCountedOnceWithItsRecord) {
 }
 
 TEST(AllLinks, WebLinksAndThePlainTextUrlStepAsWithoutIt) {
-    const Outcome s =
+    const PageAfterRun s =
         scramble("<link href='http://b.de/s.css'> see http://b.de/s.css", TagFilter::Urls, true);
     EXPECT_EQ(s.page,
               "<link href='" + dec("http://b.de/s.css") + "'> see " + dec("http://b.de/s.css"));

@@ -17,7 +17,7 @@ using testing_support::writeFile;
 
 using testing_support::dec;
 
-const StringTable kEnglish(Language::English);
+using testing_support::kEnglish;
 
 class ScrambleRunTest : public testing::Test {
 protected:

@@ -3,6 +3,7 @@
 #include "codec/CaseFold.h"
 #include "codec/Utf8.h"
 #include "search/TextEdits.h"
+#include "support/FoldingLetters.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -11,8 +12,8 @@
 namespace veilpost {
 namespace {
 
-const std::string kKelvin = "\xE2\x84\xAA"; // U+212A, folds to "k"
-const std::string kLongS = "\xC5\xBF";      // U+017F, folds to "s"
+using testing_support::kKelvin;
+using testing_support::kLongS;
 
 // id -> length of every key found at `pos`.
 std::map<std::size_t, std::size_t> found(const KeySet& keys, std::string_view text,

@@ -2,6 +2,7 @@
 
 #include "codec/CaseFold.h"
 #include "codec/Utf8.h"
+#include "support/FoldingLetters.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -10,8 +11,8 @@ namespace veilpost {
 namespace {
 
 constexpr auto npos = std::string::npos;
-const std::string kKelvin = "\xE2\x84\xAA"; // U+212A, folds to "k"
-const std::string kLongS = "\xC5\xBF";      // U+017F, folds to "s"
+using testing_support::kKelvin;
+using testing_support::kLongS;
 
 std::optional<TextMatch> find(std::string_view text, std::string needle, std::size_t from = 0) {
     return CaseInsensitivePattern(std::move(needle)).findIn(text, from);

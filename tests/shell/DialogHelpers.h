@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QTest>
 #include <QTimer>
@@ -30,6 +31,11 @@ inline bool withModalDialog(const std::function<void()>& open,
     timer.start(0);
     open();
     return appeared;
+}
+
+// The text on the clipboard.
+inline QString clipboardText() {
+    return QGuiApplication::clipboard()->text();
 }
 
 // The child of `dialog` named `name`; fails the test when there is none.

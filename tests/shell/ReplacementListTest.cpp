@@ -18,10 +18,6 @@ namespace {
 
 const QString kUntouched = QStringLiteral("untouched");
 
-QString clipboardText() {
-    return QGuiApplication::clipboard()->text();
-}
-
 class ReplacementList : public WindowTest {
 protected:
     ReplacementList() {

@@ -22,10 +22,6 @@ QLineEdit& input(QWidget& dialog) {
     return *child<QLineEdit>(dialog, "txtOriginal");
 }
 
-QString clipboardText() {
-    return QGuiApplication::clipboard()->text();
-}
-
 class EncodeDialog : public ::testing::Test {
 protected:
     EncodeDialog() {

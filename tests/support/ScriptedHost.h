@@ -2,6 +2,7 @@
 
 #include "page/DocumentBuffer.h"
 #include "run/RunHost.h"
+#include "strings/StringTable.h"
 
 #include <map>
 #include <optional>
@@ -10,6 +11,9 @@
 #include <vector>
 
 namespace veilpost::testing_support {
+
+// The texts the runs of the tests report in.
+inline const StringTable kEnglish(Language::English);
 
 // A run host that answers as told and remembers everything it was given.
 class ScriptedHost : public RunHost {
