@@ -56,7 +56,7 @@ private:
     struct Replacement {
         Claim claim;
         OpKind kind;
-        std::size_t scrambledLength;
+        std::size_t scrambledLength = 0;
         ScrambleRandom random;
     };
 

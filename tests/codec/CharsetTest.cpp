@@ -69,7 +69,9 @@ TEST_P(CharsetDecodeTest, ReadsAsBrowsersRead) {
     const Charset& charset = Charset::of(c.charset);
     const auto text = charset.decode(c.bytes);
     EXPECT_EQ(text, c.expected);
-    if (text) EXPECT_EQ(charset.encode(*text), c.bytes);
+    if (text) {
+        EXPECT_EQ(charset.encode(*text), c.bytes);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
