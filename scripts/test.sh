@@ -1,19 +1,57 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: once as released,
-# once more with AddressSanitizer and UndefinedBehaviorSanitizer, the desktop program's tests
-# included (on the offscreen platform), then a short run of every fuzz target (20 s each, clang).
+# Installs what is missing, builds everything and runs every test, in two builds:
+#   build/       Release with gcc, as shipped: every test, the package test, the benchmarks built;
+#   build-asan/  clang with AddressSanitizer and UndefinedBehaviorSanitizer: every test again,
+#                the desktop program's included (on the offscreen platform), and a smoke run of
+#                every fuzz target, whose coverage the core of this build carries.
+# At the end it prints how long each stage took.
+#
+#   scripts/test.sh            all of the above, from scratch or incrementally
+#   scripts/test.sh --quick    only the Release build, incrementally, and its tests
+#
+# One slice of the tests runs alone by its ctest label (core, cli, gui, corpus, package, fuzz):
+#   ctest --test-dir build -L cli      ctest --test-dir build-asan -L fuzz
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build
-ctest --test-dir build --output-on-failure
+quick=false
+case "${1:-}" in
+  --quick) quick=true ;;
+  "") ;;
+  *) sed -n '2,14p' "$0" >&2; exit 2 ;;
+esac
 
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEILPOST_SANITIZE=ON \
-      -DVEILPOST_BUILD_BENCH=OFF
-cmake --build build-sanitize
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-sanitize --output-on-failure
+jobs=$(nproc)
+stages=()
+started=$SECONDS
+# Runs a stage and notes how long it took.
+stage() {
+  local name=$1 begin=$SECONDS
+  shift
+  echo "== $name" >&2
+  "$@"
+  stages+=("$(printf '%-32s %4d s' "$name" $((SECONDS - begin)))")
+}
+report() {
+  local status=$?
+  echo >&2
+  printf '%s\n' "${stages[@]}" >&2
+  printf '%-32s %4d s%s\n' "total" $((SECONDS - started)) \
+    "$([ $status -eq 0 ] || echo "  (failed)")" >&2
+}
+trap report EXIT
 
-scripts/fuzz.sh smoke 20
+stage "dependencies" scripts/install-deps.sh
+
+stage "release: configure" cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+stage "release: build" cmake --build build
+stage "release: tests" ctest --test-dir build --output-on-failure -j "$jobs"
+$quick && exit 0
+
+# -O1 keeps the sanitized tests and the fuzzers quick; Debug keeps Qt's own checks on.
+stage "sanitizers: configure" env CC=clang CXX=clang++ \
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" \
+  -DVEILPOST_BUILD_FUZZERS=ON -DVEILPOST_BUILD_BENCH=OFF
+stage "sanitizers: build" cmake --build build-asan
+stage "sanitizers: tests and fuzzing" env ASAN_OPTIONS=detect_leaks=1 \
+  UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure -j "$jobs"

@@ -84,8 +84,9 @@ TEST_F(OptionsDialog, ShowsTheStoredOptionsAndCancellingStoresNothing) {
              QTest::keyClick(box, Qt::Key_Return);
          }},
     };
-    for (const auto& [name, cancel] : cancels) {
-        withOptions([&](QDialog& dialog) {
+    for (const auto& entry : cancels) {
+        const auto& [name, cancel] = entry; // clang 14 captures no structured binding
+        withOptions([&, name = name, &cancel = cancel](QDialog& dialog) {
             EXPECT_TRUE(child<QCheckBox>(dialog, "chkLoadOnStartup")->isChecked()) << name;
             EXPECT_EQ(child<QLineEdit>(dialog, "txtFile")->text(), list) << name;
             EXPECT_TRUE(child<QLineEdit>(dialog, "txtFile")->isReadOnly());
