@@ -48,10 +48,9 @@ stage "release: build" cmake --build build
 stage "release: tests" ctest --test-dir build --output-on-failure -j "$jobs"
 $quick && exit 0
 
-# -O1 keeps the sanitized tests and the fuzzers quick; Debug keeps Qt's own checks on.
 stage "sanitizers: configure" env CC=clang CXX=clang++ \
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" \
-  -DVEILPOST_BUILD_FUZZERS=ON -DVEILPOST_BUILD_BENCH=OFF
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEILPOST_BUILD_FUZZERS=ON \
+  -DVEILPOST_BUILD_BENCH=OFF
 stage "sanitizers: build" cmake --build build-asan
 stage "sanitizers: tests and fuzzing" env ASAN_OPTIONS=detect_leaks=1 \
   UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure -j "$jobs"
