@@ -102,7 +102,7 @@ public:
                 audited[i].findings = AuditPage(decodePage(bytes).text);
             } catch (const std::bad_alloc&) {
                 audited[i].findings.clear();
-                audited[i].error = "not enough memory for this page";
+                audited[i].error = englishStrings().text(str::NotEnoughMemoryForPage);
             }
         });
         std::vector<PageFindings> pages;

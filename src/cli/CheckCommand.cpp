@@ -32,11 +32,10 @@ protected:
         // The new tags of the report are drawn for every page from its own content, so they
         // do not depend on the other pages, their order, nor how many are worked on at once.
         ScrambleRandom random(0);
-        const ScrambleRunOptions options{
-            .links = m_options.links,
-            .writing = {.saveMode = SaveMode::OncePerPage, .testMode = true},
-            .files = &files,
-            .pageSeed = 0};
+        const ScrambleRunOptions options{.links = m_options.links,
+                                         .writing = {.saveMode = SaveMode::Never, .testMode = true},
+                                         .files = &files,
+                                         .pageSeed = 0};
         if (jobs() == 1 || paths.size() < 2)
             return RunScramble(paths, options, host, strings, random);
         return RunPagesInParallel(RunKind::Scramble, paths, jobs(), host, strings,

@@ -91,31 +91,66 @@ void StagedReplacement::discard() {
     m_fd = -1;
 }
 
-std::error_code stageReplacement(const fs::path& requested, std::string_view bytes,
-                                 const ReplaceOptions& options, StagedReplacement& staged) {
-    staged = StagedReplacement();
+namespace {
+
+// What a replacement finds at its target: the file a symbolic link leads to, and its state.
+struct ReplacementTarget {
+    fs::path path;
+    struct stat info {};
+    bool exists = false;
+};
+
+// The checks before anything is written: the target resolved and still as expected, a
+// regular file, and (a page) not read-only.
+std::error_code checkTarget(const fs::path& requested, const ReplaceOptions& options,
+                            ReplacementTarget& target) {
     const FileRole role = options.role;
-    fs::path target = requested;
+    target.path = requested;
     std::error_code error;
     if (fs::is_symlink(requested, error)) {
-        target = fs::canonical(requested, error);
+        target.path = fs::canonical(requested, error);
         if (error) return error;
     }
-    error.clear(); // a missing file is no symbolic link, nor an error here
-    struct stat info {};
-    const bool exists = ::stat(target.c_str(), &info) == 0;
-    if (!exists && errno != ENOENT) return lastError();
+    target.exists = ::stat(target.path.c_str(), &target.info) == 0;
+    if (!target.exists && errno != ENOENT) return lastError();
     // Read, then removed or renamed away by someone else: not recreated behind their back.
-    if (!exists && options.expected)
+    if (!target.exists && options.expected)
         return makeFileError(FileFault::ChangedSinceRead, ESTALE, role);
-    if (exists) {
+    if (target.exists) {
+        const struct stat& info = target.info;
         if (S_ISDIR(info.st_mode)) return std::make_error_code(std::errc::is_a_directory);
         if (!S_ISREG(info.st_mode)) return makeFileError(FileFault::NotRegularFile, EINVAL, role);
         if (options.expected && !options.expected->sameState(FileIdentity::of(info)))
             return makeFileError(FileFault::ChangedSinceRead, ESTALE, role);
-        if (role == FileRole::Page && isReadOnlyForThisProcess(target, info))
+        if (role == FileRole::Page && isReadOnlyForThisProcess(target.path, info))
             return makeFileError(FileFault::ReadOnly, EACCES, role);
     }
+    return {};
+}
+
+} // namespace
+
+std::error_code checkReplacement(const fs::path& requested, const ReplaceOptions& options) {
+    ReplacementTarget target;
+    if (const std::error_code error = checkTarget(requested, options, target)) return error;
+    const fs::path folder = target.path.parent_path().empty() ? "." : target.path.parent_path();
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return makeFileError(FileFault::TemporaryFailed, errno, options.role);
+    if (target.exists && !ownershipCanBeKept(target.info, folder))
+        return makeFileError(FileFault::OwnerNotKept, EPERM, options.role);
+    return {};
+}
+
+std::error_code stageReplacement(const fs::path& requested, std::string_view bytes,
+                                 const ReplaceOptions& options, StagedReplacement& staged) {
+    staged = StagedReplacement();
+    const FileRole role = options.role;
+    ReplacementTarget checked;
+    if (std::error_code error = checkTarget(requested, options, checked)) return error;
+    const fs::path& target = checked.path;
+    const struct stat& info = checked.info;
+    const bool exists = checked.exists;
+    std::error_code error;
 
     // A short name, whatever the target's: it always fits where the target's name fits.
     std::string name(kTemporaryPrefix);

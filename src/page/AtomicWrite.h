@@ -75,6 +75,13 @@ private:
                                                const ReplaceOptions& options,
                                                StagedReplacement& staged);
 
+// What stageReplacement would fail with, as far as can be told without writing: the same
+// checks of the target, a folder that refuses new files (FileFault::TemporaryFailed), and an
+// owner or group that this process cannot give a new file (FileFault::OwnerNotKept). A full
+// disk or a file that changes later show only when writing.
+[[nodiscard]] std::error_code checkReplacement(const std::filesystem::path& path,
+                                               const ReplaceOptions& options);
+
 // The second half: checks that the target is still in the state it was staged against, then
 // renames the temporary over it. On error the temporary is removed and the target left as it
 // is. `replaced`, when given, receives the identity of the new file.

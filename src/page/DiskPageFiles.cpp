@@ -27,6 +27,10 @@ std::error_code DiskPageFiles::write(const std::filesystem::path& path, std::str
     return {};
 }
 
+std::error_code DiskPageFiles::checkWrite(const std::filesystem::path& path) {
+    return checkReplacement(path, {.expected = knownIdentity(path)});
+}
+
 std::optional<FileIdentity> DiskPageFiles::knownIdentity(const std::filesystem::path& path) {
     const std::lock_guard lock(m_mutex);
     const auto found = m_known.find(path.string());

@@ -20,6 +20,8 @@ public:
     std::error_code read(const std::filesystem::path& path, std::string& bytes) override;
     std::error_code write(const std::filesystem::path& path, std::string_view bytes,
                           PageWriteNotes& notes) override;
+    // The checks of a write that can be made without writing (checkReplacement).
+    std::error_code checkWrite(const std::filesystem::path& path) override;
 
 protected:
     // The identity the page at `path` had when it was last read or written here.

@@ -40,37 +40,55 @@ bool DocumentBuffer::LoadDocument(const std::filesystem::path& path) {
     return true;
 }
 
-bool DocumentBuffer::SaveDocument(const std::filesystem::path& path) {
+std::optional<std::string_view> DocumentBuffer::bytesToSave(const std::filesystem::path& path,
+                                                            std::string& encoded) {
     // A page that is its text is written straight from the buffer: pages run to hundreds of
     // megabytes.
-    std::string encoded;
     std::string_view bytes = m_text;
     if (!pageIsItsText(m_encoding)) {
         encoded = encodePage(m_text, m_encoding);
         bytes = encoded;
     }
-    if (const std::string problem = encodedPageProblem(bytes, m_text, m_encoding);
+    if (const EncodingProblem problem = encodedPageProblem(bytes, m_text, m_encoding);
         !problem.empty()) {
         reportUnreadable(path, problem);
-        return false;
+        return std::nullopt;
     }
-    PageWriteNotes notes;
-    if (const std::error_code error = m_files.write(path, bytes, notes)) {
+    return bytes;
+}
+
+bool DocumentBuffer::CheckSaveDocument(const std::filesystem::path& path) {
+    std::string encoded;
+    if (!bytesToSave(path, encoded)) return false;
+    if (const std::error_code error = m_files.checkWrite(path)) {
         report(path, error);
         return false;
     }
-    if (notes.hardLinkBroken) m_reporter.documentNote({path, std::string(kHardLinkBrokenNote)});
+    return true;
+}
+
+bool DocumentBuffer::SaveDocument(const std::filesystem::path& path) {
+    std::string encoded;
+    const std::optional<std::string_view> bytes = bytesToSave(path, encoded);
+    if (!bytes) return false;
+    PageWriteNotes notes;
+    if (const std::error_code error = m_files.write(path, *bytes, notes)) {
+        report(path, error);
+        return false;
+    }
+    if (notes.hardLinkBroken) m_reporter.documentNote({path, m_strings.text(str::HardLinkBroken)});
     return true;
 }
 
 void DocumentBuffer::report(const std::filesystem::path& path, const std::error_code& error) {
     m_reporter.documentError(
-        {str::AnErrorOccured, systemErrorNumber(error), error.message(), path});
+        {str::AnErrorOccured, systemErrorNumber(error), describeFileError(error, m_strings), path});
 }
 
 void DocumentBuffer::reportUnreadable(const std::filesystem::path& path,
-                                      const std::string& description) {
-    m_reporter.documentError({str::AnErrorOccured, kUnreadablePageError, description, path});
+                                      const EncodingProblem& problem) {
+    m_reporter.documentError({str::AnErrorOccured, kUnreadablePageError,
+                              describeEncodingProblem(problem, m_strings), path});
 }
 
 } // namespace veilpost

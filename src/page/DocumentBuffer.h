@@ -3,6 +3,7 @@
 #include "page/PageEncoding.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -53,21 +54,25 @@ public:
     virtual std::error_code read(const std::filesystem::path& path, std::string& bytes) = 0;
     virtual std::error_code write(const std::filesystem::path& path, std::string_view bytes,
                                   PageWriteNotes& notes) = 0;
+    // Why a write of the page at `path` would fail, as far as can be told without writing;
+    // no error when it would succeed or cannot be told. By default nothing is checked.
+    [[nodiscard]] virtual std::error_code checkWrite(const std::filesystem::path& path) {
+        (void)path;
+        return {};
+    }
 };
 
 // The real file system (DiskPageFiles): writes replace files atomically, and only while the
 // file is still the one that was read.
 [[nodiscard]] PageFiles& diskPageFiles();
 
-// The note for a page whose hard link a write broke.
-inline constexpr std::string_view kHardLinkBrokenNote =
-    "hard link broken: the page's other names keep the old content";
-
 // The one page a run works on: loaded from its file, changed in place, written back.
 class DocumentBuffer {
 public:
-    explicit DocumentBuffer(DocumentReporter& reporter, PageFiles& files = diskPageFiles())
-        : m_reporter(reporter), m_files(files) {}
+    // Failures are reported in the words of `strings`.
+    explicit DocumentBuffer(DocumentReporter& reporter, PageFiles& files = diskPageFiles(),
+                            const StringTable& strings = englishStrings())
+        : m_reporter(reporter), m_files(files), m_strings(strings) {}
 
     // Empties the buffer and fills it with the page at `path`, decoded from the encoding
     // browsers read it in. Only a regular file is read, and none beyond kMaxFileBytes. On
@@ -84,16 +89,26 @@ public:
     // note.
     bool SaveDocument(const std::filesystem::path& path);
 
+    // What SaveDocument would do, without writing: the same checks of the page's bytes and as
+    // many of the file's as can be made beforehand (PageFiles::checkWrite). A failure is
+    // reported as SaveDocument would report it, and the result is false.
+    bool CheckSaveDocument(const std::filesystem::path& path);
+
     [[nodiscard]] std::string& text() { return m_text; }
     [[nodiscard]] const std::string& text() const { return m_text; }
     [[nodiscard]] const PageEncoding& encoding() const { return m_encoding; }
 
 private:
     void report(const std::filesystem::path& path, const std::error_code& error);
-    void reportUnreadable(const std::filesystem::path& path, const std::string& description);
+    void reportUnreadable(const std::filesystem::path& path, const EncodingProblem& problem);
+    // The page's bytes as SaveDocument writes them, when they may replace the page; `encoded`
+    // holds them unless the buffer is its page. Reports and gives nothing otherwise.
+    std::optional<std::string_view> bytesToSave(const std::filesystem::path& path,
+                                                std::string& encoded);
 
     DocumentReporter& m_reporter;
     PageFiles& m_files;
+    const StringTable& m_strings;
     std::string m_text;
     PageEncoding m_encoding;
 };

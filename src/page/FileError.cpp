@@ -1,5 +1,7 @@
 #include "page/FileError.h"
 
+#include "strings/SystemErrorText.h"
+
 #include <cerrno>
 #include <string>
 
@@ -20,31 +22,7 @@ public:
     }
 
     std::string message(int value) const override {
-        const std::string noun = m_role == FileRole::Page ? "page" : "file list";
-        const std::string unchanged = ": the " + noun + " was left unchanged";
-        const int systemError = value & kErrnoMask;
-        const std::string cause = std::generic_category().message(systemError);
-        switch (static_cast<FileFault>(value >> kFaultShift)) {
-        case FileFault::TemporaryFailed:
-            if (systemError == EACCES || systemError == EPERM || systemError == EROFS)
-                return "the folder is not writable" + unchanged;
-            return cause + unchanged;
-        case FileFault::ReadOnly:
-            return "the " + noun + " is read-only";
-        case FileFault::NotRegularFile:
-            return "the " + noun + " is not a regular file";
-        case FileFault::ChangedSinceRead:
-            return "the " + noun + " was changed by someone else after it was read" + unchanged;
-        case FileFault::OwnerNotKept:
-            return "the " + noun + "'s owner and group cannot be kept" + unchanged;
-        case FileFault::AttributesNotKept:
-            return "the " + noun + "'s extended attributes cannot be kept (" + cause + ")" +
-                   unchanged;
-        case FileFault::TooLarge:
-            return "the " + noun + " is larger than " + std::to_string(kMaxFileBytes >> 20) +
-                   " MiB";
-        }
-        return cause;
+        return describeFileError(std::error_code(value, *this), englishStrings());
     }
 
     std::error_condition default_error_condition(int value) const noexcept override {
@@ -71,6 +49,39 @@ bool isFileErrorCategory(const std::error_category& category) {
 std::error_code makeFileError(FileFault fault, int systemError, FileRole role) {
     return {(static_cast<int>(fault) << kFaultShift) | (systemError & kErrnoMask),
             categoryFor(role)};
+}
+
+std::string describeFileError(const std::error_code& error, const StringTable& strings) {
+    const auto fault = fileFaultOf(error);
+    if (!fault) {
+        if (error.category() == std::generic_category() ||
+            error.category() == std::system_category())
+            return systemErrorText(error.value(), strings);
+        return error.message();
+    }
+    const bool page = &error.category() == &categoryFor(FileRole::Page);
+    const std::string& noun = strings.text(page ? str::NounPage : str::NounFileList);
+    const int systemError = error.value() & kErrnoMask;
+    const std::string cause = systemErrorText(systemError, strings);
+    switch (*fault) {
+    case FileFault::TemporaryFailed:
+        if (systemError == EACCES || systemError == EPERM || systemError == EROFS)
+            return strings.format(str::FolderNotWritable, {noun});
+        return strings.format(str::LeftUnchanged, {noun, cause});
+    case FileFault::ReadOnly:
+        return strings.format(str::IsReadOnly, {noun});
+    case FileFault::NotRegularFile:
+        return strings.format(str::NotRegularFile, {noun});
+    case FileFault::ChangedSinceRead:
+        return strings.format(str::ChangedSinceRead, {noun});
+    case FileFault::OwnerNotKept:
+        return strings.format(str::OwnerNotKept, {noun});
+    case FileFault::AttributesNotKept:
+        return strings.format(str::AttributesNotKept, {noun, cause});
+    case FileFault::TooLarge:
+        return strings.format(str::LargerThan, {noun, std::to_string(kMaxFileBytes >> 20)});
+    }
+    return cause;
 }
 
 std::optional<FileFault> fileFaultOf(const std::error_code& error) {

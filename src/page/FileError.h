@@ -1,5 +1,7 @@
 #pragma once
 
+#include "strings/StringTable.h"
+
 #include <cstdint>
 #include <optional>
 #include <system_error>
@@ -34,6 +36,11 @@ inline constexpr std::uint64_t kMaxFileBytes = 256ull << 20;
 // behaves as `systemError`.
 [[nodiscard]] std::error_code makeFileError(FileFault fault, int systemError,
                                             FileRole role = FileRole::Page);
+
+// What went wrong, in the table's language: for an error made by makeFileError the same words
+// as its message(), for a system error the system's reason (systemErrorText).
+[[nodiscard]] std::string describeFileError(const std::error_code& error,
+                                            const StringTable& strings);
 
 // The fault of an error made by makeFileError, or nothing for any other error.
 [[nodiscard]] std::optional<FileFault> fileFaultOf(const std::error_code& error);

@@ -49,10 +49,10 @@ bool staysOtherThanUtf8(std::string_view bytes) {
     return false;
 }
 
-std::string cannotBeRead(CharsetId charset) {
-    if (charset == CharsetId::Replacement)
-        return "cannot be read without loss: browsers do not read the encoding it declares";
-    return "cannot be read as " + std::string(charsetName(charset)) + " without loss";
+EncodingProblem cannotBeRead(CharsetId charset) {
+    return {.kind = charset == CharsetId::Replacement ? EncodingProblem::Kind::DeclaredUnreadable
+                                                      : EncodingProblem::Kind::Unreadable,
+            .charset = charset};
 }
 
 } // namespace
@@ -104,7 +104,7 @@ DecodedPage decodeSniffed(std::string_view bytes, const PageEncoding& encoding,
         return page;
     }
     if (!isOwnCodec(charset) && converter.encode(*text) != body) {
-        page.failure = cannotBeRead(charset) + " (its bytes do not write back the same)";
+        page.failure = {.kind = EncodingProblem::Kind::NotWrittenBackSame, .charset = charset};
         return page;
     }
     page.text = std::move(*text);
@@ -139,24 +139,42 @@ std::string encodePage(std::string_view text, const PageEncoding& encoding) {
     return std::string(mark) + body;
 }
 
-std::string encodedPageProblem(std::string_view bytes, std::string_view text,
-                               const PageEncoding& encoding) {
+std::string describeEncodingProblem(const EncodingProblem& problem, const StringTable& strings) {
+    const std::string charset(charsetName(problem.charset));
+    switch (problem.kind) {
+    case EncodingProblem::Kind::None:
+        return {};
+    case EncodingProblem::Kind::Unreadable:
+        return strings.format(str::CannotBeReadAs, {charset});
+    case EncodingProblem::Kind::DeclaredUnreadable:
+        return strings.text(str::DeclaredEncodingUnreadable);
+    case EncodingProblem::Kind::NotWrittenBackSame:
+        return strings.format(str::DoesNotWriteBackTheSame, {charset});
+    case EncodingProblem::Kind::WouldBeReadAsAnother:
+        return strings.format(str::WouldBeReadAs, {charsetName(problem.other), charset});
+    case EncodingProblem::Kind::CannotBeWritten:
+        return strings.format(str::CannotBeWrittenAs, {charset});
+    }
+    return {};
+}
+
+EncodingProblem encodedPageProblem(std::string_view bytes, std::string_view text,
+                                   const PageEncoding& encoding) {
     const PageEncoding next = sniffPageEncoding(bytes);
     if (next.charset != encoding.charset || next.byteOrderMark != encoding.byteOrderMark) {
         // Bytes that read as the same text either way (ASCII, as a rule) may go.
         const DecodedPage reread = decodePage(bytes);
         if (!reread.failure.empty() || reread.text != text)
-            return "the changed page would be read as " + std::string(charsetName(next.charset)) +
-                   " instead of " + std::string(charsetName(encoding.charset)) +
-                   ": the page was left unchanged";
+            return {.kind = EncodingProblem::Kind::WouldBeReadAsAnother,
+                    .charset = encoding.charset,
+                    .other = next.charset};
         return {};
     }
     if (isOwnCodec(encoding.charset)) return {};
     const std::string_view body =
         bytes.substr(encoding.byteOrderMark ? byteOrderMarkBytes(encoding.charset).size() : 0);
     if (Charset::of(encoding.charset).decode(body) != std::optional<std::string>(text))
-        return "the changed page cannot be written as " +
-               std::string(charsetName(encoding.charset)) + ": the page was left unchanged";
+        return {.kind = EncodingProblem::Kind::CannotBeWritten, .charset = encoding.charset};
     return {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codec/Charset.h"
+#include "strings/StringTable.h"
 
 #include <string>
 #include <string_view>
@@ -32,13 +33,33 @@ struct PageEncoding {
 // else UTF-8 when the bytes are well-formed UTF-8, else windows-1252.
 [[nodiscard]] PageEncoding sniffPageEncoding(std::string_view bytes);
 
+// Why a page's bytes cannot be read, or its changed text written back, in its encoding.
+struct EncodingProblem {
+    enum class Kind {
+        None,
+        Unreadable,           // "cannot be read as Shift_JIS without loss"
+        DeclaredUnreadable,   // it declares an encoding browsers do not read at all
+        NotWrittenBackSame,   // its text does not write back as the same bytes
+        WouldBeReadAsAnother, // the changed bytes would be read in `other`
+        CannotBeWritten,      // the changed text does not fit its encoding
+    };
+    Kind kind = Kind::None;
+    CharsetId charset = CharsetId::Utf8; // the page's encoding
+    CharsetId other = CharsetId::Utf8;   // WouldBeReadAsAnother: the encoding it would be read in
+
+    [[nodiscard]] bool empty() const { return kind == Kind::None; }
+};
+
+// The problem in the table's language ("cannot be read as Shift_JIS without loss"); "" for none.
+[[nodiscard]] std::string describeEncodingProblem(const EncodingProblem& problem,
+                                                  const StringTable& strings);
+
 struct DecodedPage {
     std::string text; // UTF-8, without the byte-order mark; empty when the page failed
     PageEncoding encoding;
-    // Why the page cannot be worked on ("cannot be read as Shift_JIS without loss"); empty
-    // when it can. A page fails when some bytes are no character of its encoding or when its
-    // text does not write back as the same bytes.
-    std::string failure;
+    // Why the page cannot be worked on; empty when it can. A page fails when some bytes are no
+    // character of its encoding or when its text does not write back as the same bytes.
+    EncodingProblem failure;
 };
 
 // Reads page bytes in the encoding browsers read them in. Unless it fails, encodePage gives
@@ -59,7 +80,7 @@ struct DecodedPage {
 // Why `bytes` (encodePage of `text`) must not replace the page: browsers, and the next run,
 // would read them in another encoding as another text, or they do not read back as `text`.
 // Empty when they may.
-[[nodiscard]] std::string encodedPageProblem(std::string_view bytes, std::string_view text,
-                                             const PageEncoding& encoding);
+[[nodiscard]] EncodingProblem encodedPageProblem(std::string_view bytes, std::string_view text,
+                                                 const PageEncoding& encoding);
 
 } // namespace veilpost

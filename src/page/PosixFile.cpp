@@ -200,6 +200,23 @@ std::error_code copyOwnershipAndAttributes(const std::filesystem::path& source,
     return {};
 }
 
+bool ownershipCanBeKept(const struct stat& source, const std::filesystem::path& folder) {
+    if (::geteuid() == 0) return true;
+    if (source.st_uid != ::geteuid()) return false;
+    // A new file takes the folder's group in a set-group-id folder, the process's otherwise.
+    struct stat folderInfo {};
+    const bool inheritsGroup =
+        ::stat(folder.c_str(), &folderInfo) == 0 && (folderInfo.st_mode & S_ISGID) != 0;
+    if (source.st_gid == (inheritsGroup ? folderInfo.st_gid : ::getegid())) return true;
+    if (source.st_gid == ::getegid()) return true;
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0) return false;
+    std::vector<gid_t> groups(static_cast<std::size_t>(count));
+    const int filled = ::getgroups(count, groups.data());
+    return filled > 0 &&
+           std::find(groups.begin(), groups.begin() + filled, source.st_gid) != groups.end();
+}
+
 bool isReadOnlyForThisProcess(const std::filesystem::path& path, const struct stat& info) {
     if (::geteuid() == 0) return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
     return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;

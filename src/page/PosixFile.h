@@ -60,6 +60,12 @@ struct FileIdentity {
 
 // True when this process may not write the file by its permissions. For root, who may write
 // anything, a file that grants write permission to nobody at all counts as read-only.
+// Whether this process can give a new file in `folder` the owner and group of a file with
+// `source`'s state, as copyOwnershipAndAttributes does: root always, anyone else only for a
+// file of their own whose group is theirs or the one a new file gets anyway.
+[[nodiscard]] bool ownershipCanBeKept(const struct stat& source,
+                                      const std::filesystem::path& folder);
+
 [[nodiscard]] bool isReadOnlyForThisProcess(const std::filesystem::path& path,
                                             const struct stat& info);
 

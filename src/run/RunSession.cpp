@@ -23,7 +23,7 @@ std::string fileNameOf(const std::string& path) {
 RunSession::RunSession(RunKind kind, RunHost& host, const StringTable& strings, PageFiles& files,
                        PageWriting writing)
     : m_kind(kind), m_host(host), m_strings(strings), m_writing(writing), m_files(files),
-      m_buffer(*this, files) {
+      m_buffer(*this, files, strings) {
 }
 
 bool RunSession::pageExists(const std::string& path) {
@@ -72,7 +72,7 @@ void RunSession::pageOutOfMemory(const std::string& path) {
     std::string().swap(m_buffer.text());
     if (!(m_pageFailed && m_path == path)) ++m_statistics.failedFiles;
     m_pageFailed = true;
-    m_host.reportError(makeError(ENOMEM, "not enough memory for this page", path));
+    m_host.reportError(makeError(ENOMEM, m_strings.text(str::NotEnoughMemoryForPage), path));
 }
 
 void RunSession::recordMissingFile(const std::string& path) {
@@ -88,7 +88,7 @@ bool RunSession::beginPage(std::size_t fileNumber, std::size_t fileCount, const 
     m_host.fileStarted(fileNumber, fileCount, m_fileName,
                        counterLabel(str::CurrentProcessingFile, fileNumber, fileCount));
     const bool loaded = m_buffer.LoadDocument(path);
-    if (!m_writing.testMode) m_saved = TextFingerprint::of(m_buffer.text());
+    m_saved = TextFingerprint::of(m_buffer.text());
     return loaded;
 }
 
@@ -102,12 +102,16 @@ void RunSession::pageDone(bool finished) {
 }
 
 void RunSession::save() {
-    if (m_writing.testMode || m_saved.matches(m_buffer.text())) return;
-    if (!m_buffer.SaveDocument(m_path)) return;
+    if (m_saved.matches(m_buffer.text())) return;
+    // Test mode writes nothing, yet fails where a real run would: the page is checked as far as
+    // can be done without writing it, and counts as saved when it passes.
+    const bool saved =
+        m_writing.testMode ? m_buffer.CheckSaveDocument(m_path) : m_buffer.SaveDocument(m_path);
+    if (!saved) return;
     // Saved once per page, a page is never compared again.
     if (m_writing.saveMode == SaveMode::AfterEveryChange)
         m_saved = TextFingerprint::of(m_buffer.text());
-    m_host.pageWritten(m_path);
+    if (!m_writing.testMode) m_host.pageWritten(m_path);
 }
 
 bool RunSession::walkPieceList(std::size_t count, const std::function<void(std::size_t k)>& step) {

@@ -20,6 +20,7 @@ enum class RunKind { Scramble, Descramble };
 enum class SaveMode {
     AfterEveryChange, // after every change the run makes to the page
     OncePerPage,      // once, when the run has finished the page
+    Never,            // never, nor checked for writing: a run that only looks
 };
 
 // How a session treats the pages it changes.
@@ -54,14 +55,15 @@ public:
     // False when it could not be read (reported and counted as failed).
     bool beginPage(std::size_t fileNumber, std::size_t fileCount, const std::string& path);
 
-    // True when pageChanged() writes the page (SaveMode::AfterEveryChange, not in test mode):
-    // the buffer must hold the page's current text then.
+    // True when pageChanged() writes the page, or in test mode checks it as a write would
+    // (SaveMode::AfterEveryChange): the buffer must hold the page's current text then.
     [[nodiscard]] bool writesEveryChange() const {
-        return m_writing.saveMode == SaveMode::AfterEveryChange && !m_writing.testMode;
+        return m_writing.saveMode == SaveMode::AfterEveryChange;
     }
 
     // The run changed the page: with SaveMode::AfterEveryChange it is written now. Nothing is
-    // written in test mode, nor when the page's text is what its file already holds.
+    // written when the page's text is what its file already holds. Test mode writes nothing but
+    // fails where a write would fail, as far as that can be told without writing.
     void pageChanged();
     // The run is done with the page; `finished` is false when a cancel left it half-done. With
     // SaveMode::OncePerPage a finished page whose text changed is written now; a half-done one

@@ -81,7 +81,7 @@ const std::array<Entry, StringTable::kLastId - StringTable::kFirstId + 1>& entri
         {156, "Replaced tags:", "Ersetzte Tags:"},
         {157, "Replaced texts:", "Ersetzte Texte:"},
         {158, "Already scrambled tags:", "Schon kodierte Tags:"},
-        {159, "Failed files:", "Dateien nicht gefunden:"},
+        {159, "Failed files:", "Fehlgeschlagene Dateien:"},
         {160, "Searched files:", "Durchsuchte Dateien:"},
         {161, "Other tags:", "Andere Tags:"},
         {162, "Replacing eMail text", "Ersetze eMail Texte"},
@@ -157,6 +157,62 @@ const std::array<Entry, StringTable::kLastId - StringTable::kFirstId + 1>& entri
          "ganz am Anfang der Seite: kein Zeichen davor, daher wird sie nicht ersetzt"},
         {210, "in a form field's value: plain-text addresses there are left alone",
          "im Wert eines Formularfelds: Adressen im Text bleiben dort unverändert"},
+        {211, "Every address in the text, whatever stands before it",
+         "Jede Adresse im Text, egal was davor steht"},
+        // Why a page or file list could not be read or replaced. %1 is the file's noun (212 or
+        // 213), %2 what the system said or a number.
+        {212, "the page", "die Seite"},
+        {213, "the file list", "die Dateiliste"},
+        {214, "the folder is not writable: %1 was left unchanged",
+         "der Ordner ist nicht beschreibbar: %1 blieb unverändert"},
+        {215, "%2: %1 was left unchanged", "%2: %1 blieb unverändert"},
+        {216, "%1 is read-only", "%1 ist schreibgeschützt"},
+        {217, "%1 is not a regular file", "%1 ist keine reguläre Datei"},
+        {218, "%1 was changed by someone else after it was read: %1 was left unchanged",
+         "%1 wurde nach dem Lesen von jemand anderem geändert: %1 blieb unverändert"},
+        {219, "%1's owner and group cannot be kept: %1 was left unchanged",
+         "Besitzer und Gruppe lassen sich nicht übernehmen: %1 blieb unverändert"},
+        {220, "%1's extended attributes cannot be kept (%2): %1 was left unchanged",
+         "die erweiterten Attribute lassen sich nicht übernehmen (%2): %1 blieb unverändert"},
+        {221, "%1 is larger than %2 MiB", "%1 ist größer als %2 MiB"},
+        // Why a page's bytes cannot be read, or written back, in its encoding; %1 and %2 are
+        // encoding names.
+        {222, "cannot be read as %1 without loss", "lässt sich nicht ohne Verlust als %1 lesen"},
+        {223, "cannot be read without loss: browsers do not read the encoding it declares",
+         "lässt sich nicht ohne Verlust lesen: Browser lesen die angegebene Kodierung nicht"},
+        {224, "cannot be read as %1 without loss (its bytes do not write back the same)",
+         "lässt sich nicht ohne Verlust als %1 lesen (ihre Bytes ergeben zurückgeschrieben "
+         "andere)"},
+        {225, "the changed page would be read as %1 instead of %2: the page was left unchanged",
+         "die geänderte Seite würde als %1 statt als %2 gelesen: die Seite blieb unverändert"},
+        {226, "the changed page cannot be written as %1: the page was left unchanged",
+         "die geänderte Seite lässt sich nicht als %1 schreiben: die Seite blieb unverändert"},
+        {227, "not enough memory for this page", "nicht genug Speicher für diese Seite"},
+        {228, "hard link broken: the page's other names keep the old content",
+         "harte Verknüpfung aufgehoben: die anderen Namen der Seite behalten den alten Inhalt"},
+        // The system's reasons (as the C library words them in English).
+        {229, "No such file or directory", "Datei oder Verzeichnis nicht gefunden"},
+        {230, "Permission denied", "Keine Berechtigung"},
+        {231, "Operation not permitted", "Vorgang nicht zulässig"},
+        {232, "Read-only file system", "Dateisystem nur lesbar"},
+        {233, "No space left on device", "Kein Platz mehr auf dem Gerät"},
+        {234, "Disk quota exceeded", "Speicherplatzkontingent überschritten"},
+        {235, "Input/output error", "Ein-/Ausgabefehler"},
+        {236, "Is a directory", "Ist ein Verzeichnis"},
+        {237, "Not a directory", "Ist kein Verzeichnis"},
+        {238, "Too many levels of symbolic links", "Zu viele Ebenen symbolischer Verknüpfungen"},
+        {239, "File name too long", "Dateiname zu lang"},
+        {240, "Too many open files", "Zu viele offene Dateien"},
+        {241, "Too many open files in system", "Zu viele offene Dateien im System"},
+        {242, "Cannot allocate memory", "Nicht genügend Hauptspeicher verfügbar"},
+        {243, "Device or resource busy", "Gerät oder Ressource belegt"},
+        {244, "Text file busy", "Programmdatei wird gerade benutzt"},
+        {245, "Invalid cross-device link", "Ungültige Verknüpfung über Gerätegrenzen hinweg"},
+        {246, "File too large", "Datei zu groß"},
+        {247, "Stale file handle", "Veralteter Dateizugriff"},
+        {248, "Invalid argument", "Ungültiges Argument"},
+        {249, "File exists", "Die Datei existiert bereits"},
+        {250, "Resource temporarily unavailable", "Ressource vorübergehend nicht verfügbar"},
     }};
     return table;
 }
@@ -168,6 +224,30 @@ Language languageForLocale(std::string_view name) {
         name.size() >= 2 && (name[0] | 0x20) == 'd' && (name[1] | 0x20) == 'e' &&
         (name.size() == 2 || name[2] == '_' || name[2] == '-' || name[2] == '.' || name[2] == '@');
     return german ? Language::German : Language::English;
+}
+
+const StringTable& englishStrings() {
+    static const StringTable english(Language::English);
+    return english;
+}
+
+std::string StringTable::format(int id, std::initializer_list<std::string_view> arguments) const {
+    const std::string& pattern = text(id);
+    std::string out;
+    out.reserve(pattern.size());
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const std::size_t index = (pattern[i] == '%' && i + 1 < pattern.size() &&
+                                   pattern[i + 1] >= '1' && pattern[i + 1] <= '9')
+                                      ? static_cast<std::size_t>(pattern[i + 1] - '1')
+                                      : arguments.size();
+        if (index < arguments.size()) {
+            out.append(arguments.begin()[index]);
+            ++i;
+        } else {
+            out += pattern[i];
+        }
+    }
+    return out;
 }
 
 const std::string& StringTable::text(int id) const {

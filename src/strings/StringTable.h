@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,7 @@ enum class Language { English, German };
 class StringTable {
 public:
     static constexpr int kFirstId = 101;
-    static constexpr int kLastId = 210;
+    static constexpr int kLastId = 250;
 
     explicit StringTable(Language language) : m_language(language) {}
 
@@ -26,9 +27,18 @@ public:
     // The text of `id` in this table's language; an id outside kFirstId to kLastId gives "".
     [[nodiscard]] const std::string& text(int id) const;
 
+    // The text of `id` with "%1" to "%9" replaced by arguments 1 to 9, wherever they stand;
+    // a placeholder without an argument stays as it is.
+    [[nodiscard]] std::string format(int id,
+                                     std::initializer_list<std::string_view> arguments) const;
+
 private:
     Language m_language;
 };
+
+// The English table, for what reports in English whatever the user's language (the
+// command-line tool, error values' message()).
+[[nodiscard]] const StringTable& englishStrings();
 
 // Ids of the texts, named after what they say.
 namespace str {
@@ -66,8 +76,18 @@ inline constexpr int StillReadable = 190, AllLinksOption = 191, AdviceAllLinksCo
                      ReasonStyle = 198, ReasonComment = 199, ReasonAnchorLineBreak = 200,
                      ReasonBlanksAroundEquals = 201, ReasonSingleQuoted = 202,
                      ReasonLinkElement = 203, ReasonAreaElement = 204, ReasonFormAction = 205,
-                     ReasonOtherLinkShape = 206, ReasonMailtoOnly = 207,
-                     ReasonAfterCharacter = 208, ReasonPageStart = 209, ReasonFormValue = 210;
+                     ReasonOtherLinkShape = 206, ReasonMailtoOnly = 207, ReasonAfterCharacter = 208,
+                     ReasonPageStart = 209, ReasonFormValue = 210;
+inline constexpr int AllAddressesOption = 211;
+// Why a file could not be read or replaced (see FileError and PageEncoding).
+inline constexpr int NounPage = 212, NounFileList = 213, FolderNotWritable = 214,
+                     LeftUnchanged = 215, IsReadOnly = 216, NotRegularFile = 217,
+                     ChangedSinceRead = 218, OwnerNotKept = 219, AttributesNotKept = 220,
+                     LargerThan = 221, CannotBeReadAs = 222, DeclaredEncodingUnreadable = 223,
+                     DoesNotWriteBackTheSame = 224, WouldBeReadAs = 225, CannotBeWrittenAs = 226,
+                     NotEnoughMemoryForPage = 227, HardLinkBroken = 228;
+// The system's reasons for the commonest error numbers (systemErrorText).
+inline constexpr int FirstSystemError = 229, LastSystemError = 250;
 } // namespace str
 
 } // namespace veilpost

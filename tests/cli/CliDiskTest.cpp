@@ -202,5 +202,44 @@ TEST(CliDisk, AsAnotherUserPagesFailRatherThanChangeHandsOrBeWrittenInPlace) {
     EXPECT_EQ(count(r.out, "\n"), 0u);
 }
 
+// A dry run fails the pages that the real run fails, with the same lines and exit code: a
+// read-only page, a folder that takes no new file, an owner that cannot be kept, a missing page.
+TEST(CliDisk, ADryRunFailsWhereTheRealRunFails) {
+    if (!runningAsRoot() || !fs::exists("/usr/bin/setpriv"))
+        GTEST_SKIP() << "needs root and setpriv to act as another user";
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    fs::create_directory(dir / "site");
+    fs::create_directory(dir / "site" / "locked");
+    for (const char* name : {"fine.html", "read-only.html", "theirs.html", "locked/mine.html"})
+        writeFile(dir / "site" / name, kPage);
+    for (const char* name : {"", "fine.html", "read-only.html", "locked/mine.html"})
+        ASSERT_EQ(::chown((dir / "site" / name).c_str(), kNobodyId, kNobodyId), 0);
+    ::chmod((dir / "site" / "read-only.html").c_str(), 0444);
+    ::chmod((dir / "site" / "theirs.html").c_str(), 0666);
+    const std::vector<std::string> pages = {
+        (dir / "site" / "fine.html").string(), (dir / "site" / "read-only.html").string(),
+        (dir / "site" / "theirs.html").string(), (dir / "site" / "locked" / "mine.html").string(),
+        (dir / "site" / "missing.html").string()};
+
+    for (const std::string jobs : {"1", "3"}) {
+        std::vector<std::string> args = {"scramble", "--jobs", jobs};
+        args.insert(args.end(), pages.begin(), pages.end());
+        std::vector<std::string> dryArgs = args;
+        dryArgs.insert(dryArgs.begin() + 1, "--dry-run");
+        const ProcessResult dry = cliAsNobody(dryArgs);
+        EXPECT_EQ(readFile(dir / "site" / "fine.html"), kPage) << "the dry run wrote";
+        const ProcessResult real = cliAsNobody(args);
+        EXPECT_NE(readFile(dir / "site" / "fine.html"), kPage) << "the real run wrote nothing";
+        writeFile(dir / "site" / "fine.html", kPage);
+        EXPECT_EQ(real.exitCode, 1) << real.err;
+        EXPECT_EQ(dry.exitCode, real.exitCode) << "jobs " << jobs;
+        EXPECT_EQ(dry.err, real.err) << "jobs " << jobs;
+        EXPECT_EQ(count(real.err, "\n"), 4u) << real.err;
+        EXPECT_NE(dry.out.find("failed files: 4"), std::string::npos) << dry.out;
+        EXPECT_NE(real.out.find("failed files: 4"), std::string::npos) << real.out;
+    }
+}
+
 } // namespace
 } // namespace veilpost

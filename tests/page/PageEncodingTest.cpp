@@ -19,6 +19,10 @@ using testing_support::readFile;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
+std::string inEnglish(const EncodingProblem& problem) {
+    return describeEncodingProblem(problem, englishStrings());
+}
+
 struct RoundTripCase : testing_support::NamedCase<RoundTripCase> {
     std::string bytes;
     CharsetId charset;
@@ -30,11 +34,11 @@ class PageRoundTripTest : public testing::TestWithParam<RoundTripCase> {};
 TEST_P(PageRoundTripTest, LoadAndSaveGiveTheSameBytes) {
     const auto& c = GetParam();
     const DecodedPage page = decodePage(c.bytes);
-    EXPECT_EQ(page.failure, "");
+    EXPECT_TRUE(page.failure.empty());
     EXPECT_EQ(page.encoding.charset, c.charset);
     EXPECT_TRUE(page.encoding.reach == c.reach);
     EXPECT_EQ(encodePage(page.text, page.encoding), c.bytes);
-    EXPECT_EQ(encodedPageProblem(c.bytes, page.text, page.encoding), "");
+    EXPECT_EQ(inEnglish(encodedPageProblem(c.bytes, page.text, page.encoding)), "");
     // Taking the bytes over reads them the same.
     const DecodedPage owned = decodeOwnedPage(std::string(c.bytes));
     EXPECT_EQ(owned.text, page.text);
@@ -141,10 +145,10 @@ class UnreadablePageTest : public testing::TestWithParam<UnreadableCase> {};
 
 TEST_P(UnreadablePageTest, FailsNamingTheEncoding) {
     const DecodedPage page = decodePage(GetParam().bytes);
-    EXPECT_EQ(page.failure, GetParam().failure);
+    EXPECT_EQ(inEnglish(page.failure), GetParam().failure);
     EXPECT_EQ(page.text, "");
     const DecodedPage owned = decodeOwnedPage(std::string(GetParam().bytes));
-    EXPECT_EQ(owned.failure, GetParam().failure);
+    EXPECT_EQ(inEnglish(owned.failure), GetParam().failure);
     EXPECT_EQ(owned.text, "");
 }
 
@@ -240,13 +244,15 @@ TEST(EncodedPageProblem, RefusesBytesReadInAnotherEncoding) {
     ASSERT_EQ(page.encoding.charset, CharsetId::Windows1252);
     std::string scrambled = page.text;
     scrambled.replace(scrambled.find("m\xC3\xBC"), 3, "&#109;&#252;");
-    EXPECT_EQ(encodedPageProblem(encodePage(scrambled, page.encoding), scrambled, page.encoding),
+    EXPECT_EQ(inEnglish(encodedPageProblem(encodePage(scrambled, page.encoding), scrambled,
+                                           page.encoding)),
               "the changed page would be read as UTF-8 instead of windows-1252: the page was "
               "left unchanged");
 
     const DecodedPage ascii = decodePage("<p>\xFC@example.org</p>");
     const std::string allAscii = "<p>&#252;@example.org</p>";
-    EXPECT_EQ(encodedPageProblem(encodePage(allAscii, ascii.encoding), allAscii, ascii.encoding),
+    EXPECT_EQ(inEnglish(encodedPageProblem(encodePage(allAscii, ascii.encoding), allAscii,
+                                           ascii.encoding)),
               "");
 
     const std::string declared =
@@ -255,7 +261,7 @@ TEST(EncodedPageProblem, RefusesBytesReadInAnotherEncoding) {
     ASSERT_EQ(koi8.encoding.charset, CharsetId::Koi8R);
     std::string grown = koi8.text;
     grown.replace(grown.find("x@"), 2, "&#120;&#64;");
-    EXPECT_EQ(encodedPageProblem(encodePage(grown, koi8.encoding), grown, koi8.encoding),
+    EXPECT_EQ(inEnglish(encodedPageProblem(encodePage(grown, koi8.encoding), grown, koi8.encoding)),
               "the changed page would be read as windows-1252 instead of KOI8-R: the page was "
               "left unchanged");
 }
@@ -286,7 +292,7 @@ TEST(PageEncoding, EveryCorpusPageRoundTrips) {
         if (ext != ".htm" && ext != ".html") continue;
         const std::string bytes = testing_support::readFile(entry.path());
         const DecodedPage page = decodePage(bytes);
-        EXPECT_EQ(page.failure, "") << entry.path();
+        EXPECT_TRUE(page.failure.empty()) << entry.path();
         EXPECT_EQ(encodePage(page.text, page.encoding), bytes) << entry.path();
         ++pages;
     }

@@ -51,7 +51,7 @@ TEST(Corpus, ScrambledPagesReadTheSameInABrowser) {
     for (const fs::path& path : pages) {
         // Each page is read in the encoding a browser chooses for it.
         const DecodedPage page = decodePage(testing_support::readFile(path));
-        ASSERT_EQ(page.failure, "") << path;
+        ASSERT_TRUE(page.failure.empty()) << path;
         std::vector<ReplacementRecord> records;
         const std::string scrambled = scramble(page.text, records);
         if (scrambled != page.text) ++changedPages;
