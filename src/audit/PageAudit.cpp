@@ -179,7 +179,7 @@ public:
         if (m_marker == 0) return;
         std::vector<std::string> done;
         for (const std::string& target : FindAnchorTags(text)) {
-            if (!isMailtoTarget(target)) continue;
+            if (!isMailtoTarget(target) || holdsIllFormedUtf8(target)) continue;
             if (std::find(done.begin(), done.end(), target) != done.end()) continue;
             done.push_back(target);
             rewriteHrefValues(m_copy, target, [this](std::string_view t) {
@@ -266,6 +266,10 @@ private:
         }
         if (const BrowserLink* link = linkAt(m_links, pos);
             link && isMailtoTarget(trimmedLinkValue(link->value(m_text)))) {
+            if (holdsIllFormedUtf8(link->value(m_text))) {
+                finding.reason = AuditReason::NotUtf8;
+                return true;
+            }
             // The plain-text pass may still replace an address inside the link, but never
             // the "mailto:" before it.
             textReason(item, finding);
@@ -331,6 +335,10 @@ private:
                 amp += reference->length - 1;
                 if (amp < item.at) start = amp + 1;
             }
+        if (holdsIllFormedUtf8(m_text.substr(start, item.end - start))) {
+            finding.reason = AuditReason::NotUtf8;
+            return;
+        }
         if (start == 0) {
             finding.reason = AuditReason::PageStart;
             return;
@@ -420,6 +428,8 @@ std::string auditReasonText(const AuditFinding& finding, const StringTable& stri
         return strings.text(str::ReasonPageStart);
     case AuditReason::FormValue:
         return strings.text(str::ReasonFormValue);
+    case AuditReason::NotUtf8:
+        return strings.text(str::ReasonNotUtf8);
     }
     return {};
 }
@@ -460,6 +470,8 @@ const char* auditReasonName(AuditReason reason) {
         return "page-start";
     case AuditReason::FormValue:
         return "form-value";
+    case AuditReason::NotUtf8:
+        return "not-utf-8";
     }
     return "";
 }

@@ -29,6 +29,7 @@ enum class AuditReason {
     AfterCharacter,     // a plain address after a character that is no lead character
     PageStart,          // a plain address at the very start of the page
     FormValue,          // a plain address in value="..."
+    NotUtf8,            // holds a byte that is no UTF-8: a scramble leaves it as it is
 };
 
 // One address (or "mailto:") that a harvester reading the page source finds.

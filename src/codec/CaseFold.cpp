@@ -18,6 +18,17 @@ constexpr FoldPair kFoldTable[] = {
 #include "codec/CaseFoldTable.inc"
 };
 
+// What the character at `pos` folds to; a byte that is no UTF-8 folds to a value of its own
+// beyond Unicode, so that it matches nothing but the same byte (not the Windows-1252 letter
+// it decodes as, which a browser does not show).
+char32_t foldedAt(std::string_view text, std::size_t pos, std::size_t& length) {
+    const DecodedChar c = decodeUtf8At(text, pos);
+    length = c.length;
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (c.length == 1 && byte >= 0x80) return 0x110000 + byte;
+    return foldCase(c.codePoint);
+}
+
 } // namespace
 
 char32_t foldCase(char32_t cp) {
@@ -48,11 +59,11 @@ std::size_t matchLengthIgnoreCase(std::string_view text, std::string_view patter
             ++p;
             continue;
         }
-        const DecodedChar a = decodeUtf8At(text, t);
-        const DecodedChar b = decodeUtf8At(pattern, p);
-        if (foldCase(a.codePoint) != foldCase(b.codePoint)) return std::string_view::npos;
-        t += a.length;
-        p += b.length;
+        std::size_t textLength = 0, patternLength = 0;
+        if (foldedAt(text, t, textLength) != foldedAt(pattern, p, patternLength))
+            return std::string_view::npos;
+        t += textLength;
+        p += patternLength;
     }
     return t;
 }

@@ -20,7 +20,8 @@ namespace veilpost {
 
 // Number of bytes at the start of `text` that match the whole of `pattern` under simple case
 // folding, or std::string_view::npos when `text` does not begin with it. The count can differ
-// from pattern.size() (U+212A KELVIN SIGN takes three bytes and matches "k").
+// from pattern.size() (U+212A KELVIN SIGN takes three bytes and matches "k"). A byte that is no
+// UTF-8 matches only itself.
 [[nodiscard]] std::size_t matchLengthIgnoreCase(std::string_view text, std::string_view pattern);
 
 // True when both texts are equal under simple case folding (character by character).

@@ -31,6 +31,12 @@ void appendUtf8(std::string& out, char32_t codePoint);
 // UTF-8 (a byte no well-formed sequence starting there covers), or npos when there is none.
 [[nodiscard]] std::size_t findIllFormedUtf8(std::string_view text, std::size_t from = 0);
 
+// True when some byte of the text is no part of well-formed UTF-8 (a page read as UTF-8 keeps
+// such bytes as they are; browsers show U+FFFD for each).
+[[nodiscard]] inline bool holdsIllFormedUtf8(std::string_view text) {
+    return findIllFormedUtf8(text) != std::string_view::npos;
+}
+
 // True when every byte is below 0x80.
 [[nodiscard]] bool isAscii(std::string_view text);
 

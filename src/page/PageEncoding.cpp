@@ -86,11 +86,9 @@ DecodedPage decodeSniffed(std::string_view bytes, const PageEncoding& encoding,
     const std::string_view body =
         bytes.substr(encoding.byteOrderMark ? byteOrderMarkBytes(charset).size() : 0);
     if (charset == CharsetId::Utf8) {
-        // Undeclared pages were sniffed from these very bytes: no need to check them again.
-        if (encoding.source != PageEncoding::Source::Content && !isValidUtf8(body)) {
-            page.failure = cannotBeRead(charset);
-            return page;
-        }
+        // Bytes that are no UTF-8 in a page that says it is UTF-8 stay as they are: browsers
+        // show U+FFFD for each, before a run and after it, and the passes leave alone whatever
+        // holds one.
         if (owned && !encoding.byteOrderMark)
             page.text = std::move(*owned);
         else

@@ -58,7 +58,8 @@ struct DecodedPage {
     std::string text; // UTF-8, without the byte-order mark; empty when the page failed
     PageEncoding encoding;
     // Why the page cannot be worked on; empty when it can. A page fails when some bytes are no
-    // character of its encoding or when its text does not write back as the same bytes.
+    // character of its encoding or when its text does not write back as the same bytes; a page
+    // read as UTF-8 never fails: its text keeps the bytes that are no UTF-8 as they are.
     EncodingProblem failure;
 };
 

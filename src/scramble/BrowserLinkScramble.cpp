@@ -1,6 +1,7 @@
 #include "scramble/BrowserLinkScramble.h"
 
 #include "codec/CharacterReferences.h"
+#include "codec/Utf8.h"
 #include "html/BrowserLinks.h"
 #include "html/HrefRewrite.h"
 #include "html/RawTextRanges.h"
@@ -44,7 +45,9 @@ bool ScrambleBrowserLinks(std::string& pageText, std::string_view fileName, std:
                 ++statistics.alreadyScrambledTags;
                 return std::nullopt;
             }
-            if (options.filter == TagFilter::None) return std::nullopt;
+            // As the anchor scan's rewrite: a target with a byte that is no UTF-8 stays.
+            if (options.filter == TagFilter::None || holdsIllFormedUtf8(target))
+                return std::nullopt;
             const bool mailto = isMailtoTarget(target);
             const bool web = isWebTarget(target, options);
             if (!treats(options.filter, mailto, web)) {

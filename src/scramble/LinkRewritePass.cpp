@@ -119,6 +119,9 @@ Treatment treatmentOf(std::string_view target, const LinkRewriteOptions& options
     web = false;
     if (target.substr(0, 2) == "&#") return Treatment::AlreadyScrambled;
     if (options.filter == TagFilter::None) return Treatment::Untouched;
+    // A reference for a byte that is no UTF-8 would show another character than the U+FFFD a
+    // browser shows now: such a target is left as it is.
+    if (holdsIllFormedUtf8(target)) return Treatment::Untouched;
     const bool mailto = isMailtoTarget(target);
     web = isWebTarget(target, options);
     switch (options.filter) {

@@ -127,6 +127,9 @@ std::vector<AddressSpan> findAddressSpans(std::string_view text) {
             const std::size_t before = previousCharStart(text, begin);
             if (before >= 6 && equalsIgnoreCase(text.substr(before - 6, 6), "value=")) continue;
         }
+        // References for bytes that are no UTF-8 would show other characters than a browser
+        // shows now: such an address stays as it is.
+        if (holdsIllFormedUtf8(text.substr(begin, end - begin))) continue;
         spans.push_back({begin, end});
     }
     return spans;

@@ -31,7 +31,8 @@ struct AddressSpan {
 // address is the run of address characters on both sides of an "@"; one that follows "value="
 // and one more character is skipped (form fields). Every "@" is examined, so "a@b@c" is found
 // twice. A character reference is never part of an address: "&lt;a@b.c&gt;" and "&ltb@c.d"
-// give "a@b.c" and "b@c.d". One look at every "@" and at every address character.
+// give "a@b.c" and "b@c.d"; nor is an address one that holds a byte that is no UTF-8. One look
+// at every "@" and at every address character.
 [[nodiscard]] std::vector<AddressSpan> findAddressSpans(std::string_view pageText);
 
 // The same addresses as one text, each followed by ";": "a@b.c;d@e.f;".

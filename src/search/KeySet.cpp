@@ -15,6 +15,12 @@ std::size_t KeySet::foldedCharAt(std::string_view text, std::size_t pos, std::st
         return 1;
     }
     const DecodedChar c = decodeUtf8At(text, pos);
+    // A byte that is no UTF-8 stays itself: it never folds into the bytes of a character, so
+    // it matches only the same byte.
+    if (c.length == 1) {
+        out.push_back(static_cast<char>(byte));
+        return 1;
+    }
     appendUtf8(out, foldCase(c.codePoint));
     return c.length;
 }

@@ -213,6 +213,9 @@ const std::array<Entry, StringTable::kLastId - StringTable::kFirstId + 1>& entri
         {248, "Invalid argument", "Ungültiges Argument"},
         {249, "File exists", "Die Datei existiert bereits"},
         {250, "Resource temporarily unavailable", "Ressource vorübergehend nicht verfügbar"},
+        {251, "holds a byte that is not UTF-8: left as it is, so that the page keeps every byte",
+         "enthält ein Byte, das kein UTF-8 ist: bleibt, wie es ist, damit die Seite jedes Byte "
+         "behält"},
     }};
     return table;
 }

@@ -18,7 +18,7 @@ enum class Language { English, German };
 class StringTable {
 public:
     static constexpr int kFirstId = 101;
-    static constexpr int kLastId = 250;
+    static constexpr int kLastId = 251;
 
     explicit StringTable(Language language) : m_language(language) {}
 
@@ -88,6 +88,7 @@ inline constexpr int NounPage = 212, NounFileList = 213, FolderNotWritable = 214
                      NotEnoughMemoryForPage = 227, HardLinkBroken = 228;
 // The system's reasons for the commonest error numbers (systemErrorText).
 inline constexpr int FirstSystemError = 229, LastSystemError = 250;
+inline constexpr int ReasonNotUtf8 = 251;
 } // namespace str
 
 } // namespace veilpost

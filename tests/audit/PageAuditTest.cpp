@@ -90,6 +90,13 @@ INSTANTIATE_TEST_SUITE_P(
         AuditCase{"AfterPlus", "<p>john+x@b.de</p>", {"1:4 john+x@b.de after-character +"}},
         AuditCase{"PageStart", "a@b.de is ours", {"1:1 a@b.de page-start"}},
         AuditCase{"FormValue", R"(<input value="a@b.de">)", {"1:15 a@b.de form-value"}},
+        // A byte that is no UTF-8 in an address or a link target keeps the scramble away.
+        AuditCase{"TextWithByteNotUtf8",
+                  "<p>jos\xE9@b.de and a@b.de</p>",
+                  {"1:4 jos\xE9@b.de not-utf-8", "1:18 a@b.de text-not-scrambled"}},
+        AuditCase{"LinkWithByteNotUtf8",
+                  "<a href=\"mailto:a@b.de?subject=Caf\xE9\">x</a>",
+                  {"1:10 mailto:a@b.de not-utf-8"}},
         AuditCase{"LinesAndColumnsCountCharacters",
                   "\xC3\xA4\r\n\xC3\xB6 x a@b.de",
                   {"2:5 a@b.de text-not-scrambled"}}),
@@ -114,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
             "AfterNamedReference", "<p>&lt;a@b.de&gt;</p>", {"1:8 a@b.de text-not-scrambled"}},
         AuditCase{"AfterNumericBlank", "<p>x&#32;a@b.de</p>", {"1:10 a@b.de text-not-scrambled"}},
         AuditCase{"AfterNoBreakSpace",
-                  "<p>x&nbsp;a@b.de y\xC2\xA0" "c@d.de</p>",
+                  "<p>x&nbsp;a@b.de y\xC2\xA0"
+                  "c@d.de</p>",
                   {"1:11 a@b.de text-not-scrambled", "1:20 c@d.de text-not-scrambled"}},
         AuditCase{"AfterReferenceInsideTheRun",
                   "<p>x&amp;a@b.de</p>",

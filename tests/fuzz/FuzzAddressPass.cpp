@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (record) fuzz::require(!record->oldTag.empty(), "a record names its address");
     }
     pass.finish();
-    fuzz::require(isValidUtf8(text), "the page stays well-formed UTF-8");
+    // A page read as UTF-8 keeps its bytes that are no UTF-8; it gains none.
+    fuzz::require(isValidUtf8(text) || !isValidUtf8(page), "a well-formed page stays well-formed");
     fuzz::require(testing_support::asBrowserReadsIt(text) == testing_support::asBrowserReadsIt(page),
                   "the page reads in a browser as before");
     return 0;

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RunStatistics statistics;
     for (const std::string& target : FindAnchorTags(page))
         ProcessLinkTarget(text, "p.html", "/p.html", target, options, random, records, statistics);
-    fuzz::require(isValidUtf8(text), "the page stays well-formed UTF-8");
+    // A page read as UTF-8 keeps its bytes that are no UTF-8; it gains none.
+    fuzz::require(isValidUtf8(text) || !isValidUtf8(page), "a well-formed page stays well-formed");
     if (testing_support::asBrowserReadsIt(text) != testing_support::asBrowserReadsIt(page) &&
         !(fuzz::holdsC1Control(page) &&
           fuzz::tolerated(fuzz::KnownFinding::C1ControlHasNoReference)))

@@ -87,6 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
                       CharsetReach::Windows1252NeverUtf8},
         RoundTripCase{"EveryByte", allBytes(), CharsetId::Windows1252, CharsetReach::Windows1252},
         RoundTripCase{"NoFinalNewline", "<p>\xC3\xA4", CharsetId::Utf8, CharsetReach::Unicode},
+        // A page that says it is UTF-8 keeps the bytes that are no UTF-8 as they are.
+        RoundTripCase{"DeclaredUtf8WithLatin1Byte", "<meta charset=utf-8><p>Caf\xE9 \xC3\xA4</p>",
+                      CharsetId::Utf8, CharsetReach::Unicode},
+        RoundTripCase{"Utf8MarkThenLatin1Byte", "\xEF\xBB\xBF<p>\xE4 \xE2\x82</p>", CharsetId::Utf8,
+                      CharsetReach::Unicode},
         // A UTF-8 page that declares Latin-1 is read as browsers read it: as windows-1252.
         RoundTripCase{"Utf8BytesDeclaredLatin1", "<meta charset=latin1><p>\xC3\xA4",
                       CharsetId::Windows1252, CharsetReach::Windows1252},
@@ -157,10 +162,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         UnreadableCase{"ShiftJisBadTrailByte", "<meta charset=shift_jis><p>\x93\xFA\x81 </p>",
                        "cannot be read as Shift_JIS without loss"},
-        UnreadableCase{"DeclaredUtf8NotUtf8", "<meta charset=utf-8><p>\xE4</p>",
-                       "cannot be read as UTF-8 without loss"},
-        UnreadableCase{"Utf8MarkThenLatin1", "\xEF\xBB\xBF<p>\xE4</p>",
-                       "cannot be read as UTF-8 without loss"},
         UnreadableCase{"Iso8859_3Gap", "<meta charset=iso-8859-3><p>\xA5</p>",
                        "cannot be read as ISO-8859-3 without loss"},
         UnreadableCase{"Utf16LoneSurrogate", std::string("\xFF\xFEx\0\x00\xD8y\0", 8),

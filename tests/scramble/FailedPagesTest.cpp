@@ -139,9 +139,11 @@ TEST(TestMode, FailsWhereTheRealRunFails) {
     ::chmod((site / "locked").c_str(), 0555);
     if (root) {
         ::chmod(dir.path().c_str(), 0755);
-        for (const auto& entry : fs::recursive_directory_iterator(site))
-            if (entry.path().filename() != "someone-elses.htm")
+        for (const auto& entry : fs::recursive_directory_iterator(site)) {
+            if (entry.path().filename() != "someone-elses.htm") {
                 ASSERT_EQ(::lchown(entry.path().c_str(), kNobodyId, kNobodyId), 0);
+            }
+        }
         ASSERT_EQ(::chown(site.c_str(), kNobodyId, kNobodyId), 0);
         ::chmod((site / "someone-elses.htm").c_str(), 0666);
     }
@@ -162,10 +164,11 @@ TEST(TestMode, FailsWhereTheRealRunFails) {
     EXPECT_NE(real.find("read-only.htm: the page is read-only"), std::string::npos) << real;
     EXPECT_NE(real.find("in-locked-folder.htm: the folder is not writable"), std::string::npos)
         << real;
-    if (root)
+    if (root) {
         EXPECT_NE(real.find("someone-elses.htm: the page's owner and group cannot be kept"),
                   std::string::npos)
             << real;
+    }
 }
 
 } // namespace
