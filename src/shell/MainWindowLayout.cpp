@@ -109,6 +109,7 @@ QGroupBox* replacementsFrame(MainWindowUi& ui) {
     ui.fraReplacements = named(new QGroupBox, "fraReplacements");
     ui.lvwReplacements = named(new ReportListView, "lvwReplacements");
     ui.lvwReplacements->setReportsEnter(true);
+    ui.lvwReplacements->setReportsCopy(true);
     ui.lvwReplacements->header()->setStretchLastSection(true);
     ui.lvwReplacements->setMinimumSize(380, 160);
     ui.chkTestModeOnly = named(new QCheckBox, "chkTestModeOnly");

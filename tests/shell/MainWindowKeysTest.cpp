@@ -1,0 +1,133 @@
+// The main window driven by the keyboard alone.
+#include "BoxKeys.h"
+#include "DialogHelpers.h"
+#include "WindowTest.h"
+#include "shell/QtPrompter.h"
+#include "shell/ReportListView.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace veilpost::testing_support {
+namespace {
+
+const QString kClipboardBefore = QStringLiteral("untouched");
+const QString kFirstRowText = QStringLiteral("index.htm\tmailto:amy@example.org\t&#109;&#97;");
+const QString kSecondRowText =
+    QStringLiteral("about.htm (Replaced text fragment)\tbob@example.org\t&#98;");
+
+struct Keystroke {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers = {};
+};
+const std::vector<Keystroke> kMenuKeys = {{"Menu", Qt::Key_Menu},
+                                          {"Shift+F10", Qt::Key_F10, Qt::ShiftModifier}};
+
+class MainWindowKeys : public WindowTest {
+protected:
+    ReportListView& replacements() { return *window().ui().lvwReplacements; }
+    void addTwoRows() {
+        replacements().appendRow({"index.htm", "mailto:amy@example.org", "&#109;&#97;"}, Qt::blue);
+        replacements().appendRow({"about.htm (Replaced text fragment)", "bob@example.org", "&#98;"},
+                                 Qt::blue);
+    }
+    // Makes `row` the current row without selecting it, as tabbing into the list and moving
+    // with Ctrl and the arrow keys leaves it.
+    void makeCurrentOnly(ReportListView& list, int row) {
+        list.clearSelection();
+        list.selectionModel()->setCurrentIndex(list.model()->index(row, 0),
+                                               QItemSelectionModel::NoUpdate);
+    }
+    void addPage() {
+        window().ui().lvwFiles->appendRow({createFile("page.htm")});
+        window().UpdateStartCommands();
+    }
+    [[nodiscard]] static QString focusName() {
+        QWidget* focus = QApplication::focusWidget();
+        return focus != nullptr ? focus->objectName() : QStringLiteral("<none>");
+    }
+    // The names of the widgets that `key` leads to, `count` times from the focused one.
+    [[nodiscard]] static QStringList walk(Qt::Key key, int count) {
+        QStringList names;
+        for (int step = 0; step < count; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            names.append(focusName());
+        }
+        return names;
+    }
+};
+
+TEST_F(MainWindowKeys, MenuKeyAndShiftF10OpenTheRowMenuOnTheCurrentRow) {
+    start();
+    addTwoRows();
+    ASSERT_TRUE(activate(window()));
+    QMenu& menu = *window().ui().mnuReplacementsWindow;
+    for (const Keystroke& stroke : kMenuKeys) {
+        QGuiApplication::clipboard()->setText(kClipboardBefore);
+        replacements().setFocus(Qt::TabFocusReason);
+        makeCurrentOnly(replacements(), 1);
+        QTest::keyClick(&replacements(), stroke.key, stroke.modifiers);
+        ASSERT_TRUE(menu.isVisible()) << stroke.name;
+        const QTreeWidgetItem* second = replacements().topLevelItem(1);
+        const QRect row(
+            replacements().viewport()->mapToGlobal(replacements().visualItemRect(second).topLeft()),
+            replacements().visualItemRect(second).size());
+        EXPECT_TRUE(row.contains(menu.pos())) << stroke.name << ": the menu opens on the row";
+        EXPECT_TRUE(second->isSelected()) << stroke.name;
+        // Its first entry is ready for Enter.
+        EXPECT_EQ(menu.activeAction(), window().ui().mnuCopyToClipboard) << stroke.name;
+        QTest::keyClick(&menu, Qt::Key_Return);
+        EXPECT_FALSE(menu.isVisible()) << stroke.name;
+        EXPECT_EQ(clipboardText(), kSecondRowText) << stroke.name;
+    }
+}
+
+TEST_F(MainWindowKeys, MenuKeysOpenNothingOnAnEmptyListAndTheFileMenuOnTheFileList) {
+    start();
+    ASSERT_TRUE(activate(window()));
+    for (const Keystroke& stroke : kMenuKeys) {
+        replacements().setFocus(Qt::TabFocusReason);
+        QTest::keyClick(&replacements(), stroke.key, stroke.modifiers);
+        EXPECT_FALSE(window().ui().mnuReplacementsWindow->isVisible()) << stroke.name;
+    }
+
+    addPage();
+    ReportListView& files = *window().ui().lvwFiles;
+    for (const Keystroke& stroke : kMenuKeys) {
+        files.setFocus(Qt::TabFocusReason);
+        makeCurrentOnly(files, 0);
+        QTest::keyClick(&files, stroke.key, stroke.modifiers);
+        EXPECT_TRUE(window().ui().mnuFileWindow->isVisible()) << stroke.name;
+        window().ui().mnuFileWindow->hide();
+    }
+}
+
+TEST_F(MainWindowKeys, CtrlCInTheListCopiesTheCurrentRowAsCopyRowDoes) {
+    start();
+    addTwoRows();
+    ASSERT_TRUE(activate(window()));
+    replacements().setFocus(Qt::TabFocusReason);
+    replacements().setCurrentItem(replacements().topLevelItem(0));
+    QTest::keyClick(&replacements(), Qt::Key_Down);
+    window().ui().mnuCopyToClipboard->trigger();
+    const QString byMenu = clipboardText();
+    EXPECT_EQ(byMenu, kSecondRowText);
+
+    QGuiApplication::clipboard()->setText(kClipboardBefore);
+    QTest::keyClick(&replacements(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboardText(), byMenu);
+
+    // The current row counts also before it is selected.
+    makeCurrentOnly(replacements(), 0);
+    QTest::keyClick(&replacements(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboardText(), kFirstRowText);
+}
+
+} // namespace
+} // namespace veilpost::testing_support
