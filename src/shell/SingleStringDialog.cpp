@@ -82,6 +82,13 @@ void SingleStringDialog::setTexts(const QString& title, const QString& prompt,
 
 void SingleStringDialog::addBottomLeft(QWidget* widget) {
     m_bottomRow->insertWidget(0, widget);
+    // Tab reaches it after the copy button and before cmdClose, as the dialog is read.
+    QWidget* previous = m_copy;
+    for (QWidget* part : widget->findChildren<QWidget*>()) {
+        QWidget::setTabOrder(previous, part);
+        previous = part;
+    }
+    QWidget::setTabOrder(previous, m_close);
 }
 
 void SingleStringDialog::updateResult() {

@@ -29,7 +29,8 @@ protected:
     // caption of cmdClose.
     void setTexts(const QString& title, const QString& prompt, const QString& resultLabel,
                   const QString& copyToolTip, const QString& closeCaption);
-    // Puts `widget` at the bottom left, level with cmdClose.
+    // Puts `widget` at the bottom left, level with cmdClose, and its controls in the Tab order
+    // before cmdClose.
     void addBottomLeft(QWidget* widget);
 
     // The result for `text`; called at every change of the input.

@@ -129,5 +129,56 @@ TEST_F(MainWindowKeys, CtrlCInTheListCopiesTheCurrentRowAsCopyRowDoes) {
     EXPECT_EQ(clipboardText(), kFirstRowText);
 }
 
+TEST_F(MainWindowKeys, TabFollowsTheReadingOrderBothWays) {
+    start();
+    addPage();
+    ASSERT_TRUE(activate(window()));
+    window().ui().lvwFiles->setFocus(Qt::TabFocusReason);
+    // Left column, right column, bottom row; in each option group only its selected button
+    // (the defaults: Mixed and eMail adresses).
+    const QStringList order = {
+        "cmdRemoveAll",  "cmdRemove",      "cmdAddFile",      "optScrambleMethod2",
+        "optSearchFor2", "chkIncludeText", "lvwReplacements", "chkTestModeOnly",
+        "cmdHelp",       "cmdAbout",       "cmdExit",         "cmdDescramble",
+        "cmdGo",         "lvwFiles"};
+    EXPECT_EQ(walk(Qt::Key_Tab, order.size()), order);
+
+    QStringList backwards(order.rbegin() + 1, order.rend());
+    backwards.append("lvwFiles");
+    EXPECT_EQ(walk(Qt::Key_Backtab, backwards.size()), backwards);
+}
+
+TEST_F(MainWindowKeys, TabIntoAnOptionGroupLandsOnItsSelectedButton) {
+    struct Case {
+        const char* name;
+        int method; // selected at start, index of optScrambleMethod
+        int searchFor;
+    };
+    // Each group's buttons from left to right: 1 0 2 and 2 0 1.
+    const std::vector<Case> cases = {{"rightmost", 2, 1}, {"middle", 0, 0}, {"leftmost", 1, 2}};
+    for (const Case& c : cases) {
+        for (int index = 0; index < 3; ++index) {
+            store(settings::ScrambleMethodKeys[index], index == c.method ? "1" : "0");
+            store(settings::SearchForKeys[index], index == c.searchFor ? "1" : "0");
+        }
+        start();
+        ASSERT_TRUE(activate(window()));
+        const QString method = QStringLiteral("optScrambleMethod%1").arg(c.method);
+        const QString searchFor = QStringLiteral("optSearchFor%1").arg(c.searchFor);
+        window().ui().cmdAddFile->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(walk(Qt::Key_Tab, 3), QStringList({method, searchFor, "chkIncludeText"}))
+            << c.name;
+        EXPECT_EQ(walk(Qt::Key_Backtab, 3), QStringList({searchFor, method, "cmdAddFile"}))
+            << c.name;
+    }
+
+    // An arrow key selects the neighbour; Tab comes back to it.
+    window().ui().optScrambleMethod[1]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window().ui().optScrambleMethod[1], Qt::Key_Right);
+    EXPECT_TRUE(window().ui().optScrambleMethod[0]->isChecked());
+    EXPECT_EQ(walk(Qt::Key_Backtab, 1), QStringList({"cmdAddFile"}));
+    EXPECT_EQ(walk(Qt::Key_Tab, 1), QStringList({"optScrambleMethod0"}));
+}
+
 } // namespace
 } // namespace veilpost::testing_support

@@ -100,6 +100,18 @@ TEST_F(EncodeDialog, BothBoxesSelectTheirWholeTextWhenTheyGetTheFocus) {
     EXPECT_EQ(input(dialog).selectedText(), "ab");
 }
 
+TEST_F(EncodeDialog, TabWalksTheBoxesToTheSelectedMethodAndClose) {
+    ASSERT_TRUE(activate(dialog));
+    input(dialog).setFocus(Qt::TabFocusReason);
+    QStringList walked;
+    for (int step = 0; step < 4; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked.append(QApplication::focusWidget()->objectName());
+    }
+    EXPECT_EQ(walked,
+              QStringList({"txtEncoded", "cmdClipboardName", "optScrambleMethod2", "cmdClose"}));
+}
+
 TEST(DecodeDialog, ShowsTheTextOfTheReferencesAsTheyAreTyped) {
     const StringTable english(Language::English);
     struct Case {
