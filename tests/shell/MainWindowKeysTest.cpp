@@ -180,5 +180,43 @@ TEST_F(MainWindowKeys, TabIntoAnOptionGroupLandsOnItsSelectedButton) {
     EXPECT_EQ(walk(Qt::Key_Tab, 1), QStringList({"optScrambleMethod0"}));
 }
 
+TEST_F(MainWindowKeys, AfterARunTheFocusIsWhereItWas) {
+    // Enter starts the run from wherever the focus is (on cmdGo by clicking it).
+    const std::vector<const char*> places = {"cmdGo", "chkTestModeOnly", "optSearchFor2",
+                                             "lvwFiles", "chkIncludeText"};
+    start();
+    addPage();
+    ASSERT_TRUE(activate(window()));
+    for (const char* place : places) {
+        QWidget* widget = find<QWidget>(place);
+        widget->setFocus(Qt::TabFocusReason);
+        prompter.answers = {true};
+        QTest::keyClick(widget, Qt::Key_Return);
+        EXPECT_EQ(prompter.shown.back().title, "Complete") << place << ": no run";
+        EXPECT_EQ(focusName(), place);
+    }
+}
+
+// The program's own message boxes, answered with keys.
+class MainWindowKeysWithRealBoxes : public MainWindowKeys {
+protected:
+    MainWindowKeysWithRealBoxes() { realPrompter = &boxes; }
+    QtPrompter boxes;
+};
+
+TEST_F(MainWindowKeysWithRealBoxes, AfterARunAndItsBoxesTheFocusIsWhereItWas) {
+    start();
+    addPage();
+    ASSERT_TRUE(activate(window()));
+    window().ui().chkTestModeOnly->setFocus(Qt::TabFocusReason);
+    BoxKeys keys({{Qt::Key_Return}, {Qt::Key_Escape}}); // Yes, start; close the statistics
+    QTest::keyClick(window().ui().chkTestModeOnly, Qt::Key_Return);
+    ASSERT_EQ(keys.met.size(), 2u);
+    EXPECT_EQ(keys.met[1].title, "Complete");
+    // The window manager gives the window back its activation and it its focus.
+    ASSERT_TRUE(activate(window()));
+    EXPECT_EQ(focusName(), "chkTestModeOnly");
+}
+
 } // namespace
 } // namespace veilpost::testing_support
