@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
 #include <QToolTip>
 #include <QUrl>
 #include <algorithm>
@@ -140,6 +142,19 @@ bool ReportListView::viewportEvent(QEvent* event) {
         text.insert(at, u'\n');
     QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
     return true;
+}
+
+void ReportListView::paintEvent(QPaintEvent* event) {
+    QTreeWidget::paintEvent(event);
+    // The focus shows on the current row; an empty list shows it around its area instead, or
+    // Tab into it would seem to lose the focus.
+    if (!hasFocus() || topLevelItemCount() > 0) return;
+    QPainter painter(viewport());
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = viewport()->rect().adjusted(2, 2, -2, -2);
+    option.backgroundColor = palette().color(QPalette::Base);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }
 
 void ReportListView::setAcceptsFileDrops(bool accept) {

@@ -148,6 +148,19 @@ TEST_F(MainWindowKeys, TabFollowsTheReadingOrderBothWays) {
     EXPECT_EQ(walk(Qt::Key_Backtab, backwards.size()), backwards);
 }
 
+TEST_F(MainWindowKeys, AnEmptyListShowsThatItHasTheFocus) {
+    start();
+    ASSERT_TRUE(activate(window()));
+    QWidget& area = *replacements().viewport();
+    window().ui().chkTestModeOnly->setFocus(Qt::TabFocusReason);
+    const QImage without = area.grab().toImage();
+    QTest::keyClick(window().ui().chkTestModeOnly, Qt::Key_Backtab);
+    ASSERT_TRUE(replacements().hasFocus());
+    EXPECT_NE(area.grab().toImage(), without);
+    QTest::keyClick(&replacements(), Qt::Key_Tab);
+    EXPECT_EQ(area.grab().toImage(), without);
+}
+
 TEST_F(MainWindowKeys, TabIntoAnOptionGroupLandsOnItsSelectedButton) {
     struct Case {
         const char* name;
