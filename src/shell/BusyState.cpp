@@ -43,6 +43,8 @@ BusyState::BusyState(QMainWindow& window, const MainWindowUi& ui, const StringTa
 }
 
 void BusyState::SetBusy(bool enabled) {
+    // Disabling the focused control moves the focus away for good: note it first.
+    if (!enabled && !m_busy) m_focusBefore = m_window.focusWidget();
     for (QWidget* widget : m_widgets)
         widget->setEnabled(enabled);
     for (QAction* action : m_actions)
@@ -55,6 +57,10 @@ void BusyState::SetBusy(bool enabled) {
                 action->setEnabled(m_lockedStates.value(action));
         m_busy = false;
         m_window.setWindowTitle(title);
+        if (m_focusBefore != nullptr && m_focusBefore->isEnabled() &&
+            m_focusBefore->isVisibleTo(&m_window))
+            m_focusBefore->setFocus(Qt::OtherFocusReason);
+        m_focusBefore = nullptr;
         return;
     }
     if (!m_busy) {

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPointer>
 
 class QMainWindow;
 class QWidget;
@@ -24,7 +25,8 @@ public:
     // "Quillfen Veilpost - Work in progress, press 'ESC' to cancel ..."; leaving sets it back
     // to the product title. The other entries of the disabled menus (Start, Exit, Help, ...)
     // keep their own enabled state, yet are disabled while busy as well, because Qt would
-    // still fire their shortcuts; leaving gives them back the state they had.
+    // still fire their shortcuts; leaving gives them back the state they had, and the focus
+    // goes back to the control that had it on entering, when that can take it.
     void SetBusy(bool enabled);
 
     [[nodiscard]] bool isBusy() const { return m_busy; }
@@ -37,6 +39,7 @@ private:
     QList<QAction*> m_actions;
     QList<QAction*> m_lockedActions; // keep their own state, but must not fire while busy
     QHash<QAction*, bool> m_lockedStates;
+    QPointer<QWidget> m_focusBefore; // the window's focus when the busy state began
     bool m_busy = false;
 };
 

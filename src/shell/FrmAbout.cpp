@@ -9,6 +9,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -40,6 +41,12 @@ QLabel* whiteLabel(const char* name, const QString& text, Qt::Alignment alignmen
     label->setAttribute(Qt::WA_TranslucentBackground);
     setTextColour(*label, kWhite);
     return label;
+}
+
+// Enter or Space on the focused link opens it, as they press a focused button.
+bool isActivationKey(const QKeyEvent& event) {
+    return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter ||
+           event.key() == Qt::Key_Space;
 }
 
 QFrame* whiteLine(const char* name) {
@@ -100,6 +107,7 @@ FrmAbout::FrmAbout(const StringTable& strings, Prompter& prompter, UrlOpener ope
     underlined.setUnderline(true);
     m_link->setFont(underlined);
     m_link->installEventFilter(this);
+    m_link->setFocusPolicy(Qt::TabFocus); // Tab reaches it, Enter opens it
 
     auto* ok = named(new QPushButton(QStringLiteral("&OK")), "cmdOK");
     ok->setDefault(true);
@@ -138,11 +146,21 @@ bool FrmAbout::eventFilter(QObject* watched, QEvent* event) {
             setLinkColour(kLinkHover);
             return true;
         case QEvent::Leave:
-            setLinkColour(kWhite);
+        case QEvent::FocusOut:
+            setLinkColour(restingLinkColour());
+            break;
+        case QEvent::FocusIn:
+            setLinkColour(kLinkHover);
             break;
         case QEvent::MouseButtonRelease:
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) openHomepage();
             return true;
+        case QEvent::KeyPress:
+            if (isActivationKey(*static_cast<QKeyEvent*>(event))) {
+                openHomepage();
+                return true;
+            }
+            break;
         default:
             break;
         }
@@ -151,8 +169,12 @@ bool FrmAbout::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FrmAbout::mouseMoveEvent(QMouseEvent* event) {
-    setLinkColour(kWhite);
+    setLinkColour(restingLinkColour());
     QDialog::mouseMoveEvent(event);
+}
+
+QColor FrmAbout::restingLinkColour() const {
+    return m_link->hasFocus() ? kLinkHover : kWhite;
 }
 
 void FrmAbout::setLinkColour(const QColor& colour) {

@@ -17,8 +17,9 @@ inline constexpr char kHomepage[] = "https://veilpost.example";
 // frmAbout: a borderless box over a drawn background with the program's picture (Image1), the
 // version (lblVersion, "1.08" for version 1.0 revision 8), the lines lblFreeware, lblDonate and
 // Label1 between two white rules, the homepage link lblInternet and cmdOK, the default button.
-// The link turns green while the pointer is over it; a click opens the homepage, and when no
-// browser starts the box says "Microsoft IE 5.x or higher has to be installed!". Escape closes.
+// The link turns green while the pointer is over it or it has the focus; a click, or Enter or
+// Space while it has the focus, opens the homepage, and when no browser starts the box says so.
+// Escape closes.
 class FrmAbout : public QDialog {
 public:
     FrmAbout(const StringTable& strings, Prompter& prompter, UrlOpener openUrl,
@@ -30,6 +31,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Green while the link has the focus, else white.
+    [[nodiscard]] QColor restingLinkColour() const;
     void setLinkColour(const QColor& colour);
     void openHomepage();
 

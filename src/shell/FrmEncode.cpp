@@ -2,6 +2,7 @@
 
 #include "codec/Encoder.h"
 #include "shell/QtText.h"
+#include "shell/SelectedTabStop.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -31,6 +32,7 @@ FrmEncode::FrmEncode(const StringTable& strings, QWidget* parent)
         row->addWidget(m_methods[index]);
     }
     m_methods[2]->setChecked(true);
+    keepTabStopOnSelected(*m_methodGroup);
     addBottomLeft(m_options);
 
     connect(m_methodGroup, &QButtonGroup::idClicked, this, [this] { updateResult(); });

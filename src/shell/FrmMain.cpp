@@ -69,6 +69,12 @@ std::vector<std::string> toStdStrings(const QStringList& list) {
     return result;
 }
 
+// A pop-up menu at `at`; opened from the keyboard with its first entry ready for Enter.
+void popUp(QMenu& menu, const QPoint& at, bool byKeyboard) {
+    menu.popup(at);
+    if (byKeyboard && !menu.actions().isEmpty()) menu.setActiveAction(menu.actions().first());
+}
+
 void colourBar(QProgressBar& bar, const QColor& colour) {
     QPalette palette = bar.palette();
     palette.setColor(QPalette::Highlight, colour);
@@ -143,8 +149,9 @@ void FrmMain::connectCommands() {
 
 void FrmMain::connectLists() {
     ReportListView& files = *m_ui.lvwFiles;
-    connect(&files, &ReportListView::popupRequested, m_ui.mnuFileWindow,
-            [this](const QPoint& at) { m_ui.mnuFileWindow->popup(at); });
+    connect(
+        &files, &ReportListView::popupRequested, m_ui.mnuFileWindow,
+        [this](const QPoint& at, bool byKeyboard) { popUp(*m_ui.mnuFileWindow, at, byKeyboard); });
     connect(&files, &ReportListView::deletePressed, this, [this] { m_files.RemoveSelectedFile(); });
     connect(&files, &ReportListView::rowDoubleClicked, this,
             [this] { m_files.OpenSelectedEntry(); });
@@ -153,8 +160,11 @@ void FrmMain::connectLists() {
 
     ReportListView& replacements = *m_ui.lvwReplacements;
     connect(&replacements, &ReportListView::popupRequested, m_ui.mnuReplacementsWindow,
-            [this](const QPoint& at) { m_ui.mnuReplacementsWindow->popup(at); });
+            [this](const QPoint& at, bool byKeyboard) {
+                popUp(*m_ui.mnuReplacementsWindow, at, byKeyboard);
+            });
     connect(&replacements, &ReportListView::enterPressed, this, &FrmMain::ShowReplacementDetails);
+    connect(&replacements, &ReportListView::copyPressed, this, &FrmMain::CopyToClipboard);
     connect(&replacements, &ReportListView::rowDoubleClicked, this,
             &FrmMain::ShowReplacementDetails);
 

@@ -2,6 +2,7 @@
 
 #include "shell/DialogParts.h"
 #include "shell/ReportListView.h"
+#include "shell/SelectedTabStop.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -16,9 +17,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <array>
+#include <vector>
 
 namespace veilpost {
 namespace {
+
+// The option buttons by index, as they stand from left to right.
+constexpr std::array<int, 3> kScrambleMethodsLeftToRight = {1, 0, 2};
+constexpr std::array<int, 3> kSearchForLeftToRight = {2, 0, 1};
 
 QPushButton* button(const char* name) {
     auto* created = named(new QPushButton, name);
@@ -52,6 +59,7 @@ void buildOptionButtons(std::array<QRadioButton*, 3>& buttons, QButtonGroup*& gr
         buttons[index] = named(new QRadioButton, objectName.constData());
         group->addButton(buttons[index], index);
     }
+    keepTabStopOnSelected(*group);
 }
 
 QGroupBox* filesFrame(MainWindowUi& ui) {
@@ -80,7 +88,7 @@ QGroupBox* optionsFrame(MainWindowUi& ui, QWidget& owner) {
     ui.fraOptions = named(new QGroupBox, "fraOptions");
     buildOptionButtons(ui.optScrambleMethod, ui.optScrambleMethodGroup, "optScrambleMethod", owner);
     auto* layout = new QHBoxLayout(ui.fraOptions);
-    for (int index : {1, 0, 2})
+    for (int index : kScrambleMethodsLeftToRight)
         layout->addWidget(ui.optScrambleMethod[index]);
     layout->addStretch(1);
     ui.optScrambleMethod[2]->setChecked(true);
@@ -95,7 +103,7 @@ QGroupBox* searchForFrame(MainWindowUi& ui, QWidget& owner) {
     ui.chkIncludeText = named(new QCheckBox, "chkIncludeText");
 
     auto* buttons = new QHBoxLayout;
-    for (int index : {2, 0, 1})
+    for (int index : kSearchForLeftToRight)
         buttons->addWidget(ui.optSearchFor[index]);
     buttons->addStretch(1);
     auto* layout = new QVBoxLayout(ui.fraSearchFor);
@@ -109,6 +117,7 @@ QGroupBox* replacementsFrame(MainWindowUi& ui) {
     ui.fraReplacements = named(new QGroupBox, "fraReplacements");
     ui.lvwReplacements = named(new ReportListView, "lvwReplacements");
     ui.lvwReplacements->setReportsEnter(true);
+    ui.lvwReplacements->setReportsCopy(true);
     ui.lvwReplacements->header()->setStretchLastSection(true);
     ui.lvwReplacements->setMinimumSize(380, 160);
     ui.chkTestModeOnly = named(new QCheckBox, "chkTestModeOnly");
@@ -163,6 +172,20 @@ QHBoxLayout* bottomRow(MainWindowUi& ui) {
     return row;
 }
 
+// Tab walks the window as it is read: the left column, the right column, then the bottom row;
+// within a row from left to right.
+void setReadingTabOrder(const MainWindowUi& ui) {
+    std::vector<QWidget*> order = {ui.lvwFiles, ui.cmdRemoveAll, ui.cmdRemove, ui.cmdAddFile};
+    for (int index : kScrambleMethodsLeftToRight)
+        order.push_back(ui.optScrambleMethod[index]);
+    for (int index : kSearchForLeftToRight)
+        order.push_back(ui.optSearchFor[index]);
+    order.insert(order.end(), {ui.chkIncludeText, ui.lvwReplacements, ui.chkTestModeOnly,
+                               ui.cmdHelp, ui.cmdAbout, ui.cmdExit, ui.cmdDescramble, ui.cmdGo});
+    for (std::size_t index = 1; index < order.size(); ++index)
+        QWidget::setTabOrder(order[index - 1], order[index]);
+}
+
 } // namespace
 
 MainWindowUi buildMainWindowLayout(QMainWindow& window) {
@@ -191,6 +214,7 @@ MainWindowUi buildMainWindowLayout(QMainWindow& window) {
     grid->setColumnStretch(1, 3);
 
     window.setCentralWidget(central);
+    setReadingTabOrder(ui);
     return ui;
 }
 

@@ -3,11 +3,14 @@
 #include "shell/CellOrder.h"
 
 #include <QColor>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
 #include <QToolTip>
 #include <QUrl>
 #include <algorithm>
@@ -25,6 +28,13 @@ public:
         return compareCells(text(column), other.text(column)) < 0;
     }
 };
+
+// The keys that open a pop-up menu from the keyboard: Menu, and Shift+F10 where there is none.
+bool isMenuKey(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    return (event.key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+           (event.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+}
 
 QStringList droppedFiles(const QMimeData* data) {
     QStringList paths;
@@ -134,6 +144,19 @@ bool ReportListView::viewportEvent(QEvent* event) {
     return true;
 }
 
+void ReportListView::paintEvent(QPaintEvent* event) {
+    QTreeWidget::paintEvent(event);
+    // The focus shows on the current row; an empty list shows it around its area instead, or
+    // Tab into it would seem to lose the focus.
+    if (!hasFocus() || topLevelItemCount() > 0) return;
+    QPainter painter(viewport());
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = viewport()->rect().adjusted(2, 2, -2, -2);
+    option.backgroundColor = palette().color(QPalette::Base);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+}
+
 void ReportListView::setAcceptsFileDrops(bool accept) {
     setAcceptDrops(accept);
     viewport()->setAcceptDrops(accept);
@@ -148,11 +171,28 @@ bool ReportListView::selectRowAt(const QPoint& position) {
     return row != nullptr;
 }
 
+QTreeWidgetItem* ReportListView::selectCurrentRow() {
+    if (topLevelItemCount() == 0) return nullptr;
+    QTreeWidgetItem* row = currentItem() != nullptr ? currentItem() : topLevelItem(0);
+    setCurrentItem(row);
+    scrollToItem(row);
+    return row;
+}
+
+void ReportListView::requestPopupOnCurrentRow() {
+    const QTreeWidgetItem* row = selectCurrentRow();
+    if (row == nullptr) return;
+    // On the row's first cell, a little in from its left edge.
+    const QRect cell = visualItemRect(row);
+    const QPoint at(cell.left() + fontMetrics().height(), cell.center().y());
+    emit popupRequested(viewport()->mapToGlobal(at), true);
+}
+
 void ReportListView::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
     const bool onRow = selectRowAt(event->position().toPoint());
     if (onRow && event->button() == Qt::RightButton)
-        emit popupRequested(viewport()->mapToGlobal(event->position().toPoint()));
+        emit popupRequested(viewport()->mapToGlobal(event->position().toPoint()), false);
     event->accept();
 }
 
@@ -175,7 +215,28 @@ void ReportListView::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    if (isMenuKey(*event)) {
+        requestPopupOnCurrentRow();
+        event->accept();
+        return;
+    }
+    if (m_reportsCopy && event->matches(QKeySequence::Copy)) {
+        if (selectCurrentRow() != nullptr) emit copyPressed();
+        event->accept();
+        return;
+    }
     QTreeWidget::keyPressEvent(event);
+}
+
+void ReportListView::contextMenuEvent(QContextMenuEvent* event) {
+    // X11 sends the Menu key both as this event and as a key press; whichever comes first
+    // opens the menu, which then takes the other. The pointer's press opens it itself.
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        event->ignore();
+        return;
+    }
+    requestPopupOnCurrentRow();
+    event->accept();
 }
 
 void ReportListView::dragEnterEvent(QDragEnterEvent* event) {

@@ -46,22 +46,29 @@ public:
     void setAcceptsFileDrops(bool accept);
     // The Enter key is reported through enterPressed instead of going on to the window.
     void setReportsEnter(bool report) { m_reportsEnter = report; }
+    // Ctrl+C is reported through copyPressed instead of copying the current cell.
+    void setReportsCopy(bool report) { m_reportsCopy = report; }
 
 signals:
-    // The right button was pressed on a row (now selected); the pop-up menu belongs at `globalPos`.
-    void popupRequested(const QPoint& globalPos);
+    // The right button was pressed on a row, or the Menu key or Shift+F10 on the current row
+    // (`byKeyboard`); that row is now selected and the pop-up menu belongs at `globalPos`.
+    void popupRequested(const QPoint& globalPos, bool byKeyboard);
     // A double click with the left button, after the press has chosen the row.
     void rowDoubleClicked();
     void deletePressed();
     void enterPressed();
+    // Ctrl+C while the list reports it; the current row is now selected.
+    void copyPressed();
     // Local files dropped on the list, in the drop's order.
     void filesDropped(const QStringList& paths);
 
 protected:
     bool viewportEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -70,6 +77,10 @@ private:
     // Pointer press: the row under the pointer becomes selected, and below the last row the
     // first one does; on an empty list nothing happens. True when a row was under the pointer.
     bool selectRowAt(const QPoint& position);
+    // The keys act on the current row, or on row 1 when there is none yet, and select it
+    // first as a press of the pointer would. Null on an empty list.
+    QTreeWidgetItem* selectCurrentRow();
+    void requestPopupOnCurrentRow();
     QTreeWidgetItem* insertRow(QTreeWidgetItem* row);
     [[nodiscard]] int sortedInsertPosition(const QTreeWidgetItem& row) const;
 
@@ -77,6 +88,7 @@ private:
     int m_sortColumn = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_reportsEnter = false;
+    bool m_reportsCopy = false;
 };
 
 } // namespace veilpost

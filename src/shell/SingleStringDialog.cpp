@@ -10,8 +10,17 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace veilpost {
+namespace {
+
+// A line edit keeps 32,767 characters unless told otherwise and silently cuts the rest, in
+// the middle of a reference; a scramble is about six times as long as its text.
+constexpr int kNoLengthLimit = std::numeric_limits<int>::max();
+
+} // namespace
+
 SingleStringDialog::SingleStringDialog(QWidget* parent, const char* name, const char* resultName)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
@@ -25,6 +34,8 @@ SingleStringDialog::SingleStringDialog(QWidget* parent, const char* name, const 
     m_prompt->setTextFormat(Qt::PlainText);
     m_resultLabel->setTextFormat(Qt::PlainText);
     m_input->setMinimumWidth(460);
+    m_input->setMaxLength(kNoLengthLimit);
+    m_result->setMaxLength(kNoLengthLimit);
     m_result->setReadOnly(true);
     QPalette buttonFace = m_result->palette();
     buttonFace.setColor(QPalette::Base, buttonFace.color(QPalette::Button));
@@ -71,6 +82,13 @@ void SingleStringDialog::setTexts(const QString& title, const QString& prompt,
 
 void SingleStringDialog::addBottomLeft(QWidget* widget) {
     m_bottomRow->insertWidget(0, widget);
+    // Tab reaches it after the copy button and before cmdClose, as the dialog is read.
+    QWidget* previous = m_copy;
+    for (QWidget* part : widget->findChildren<QWidget*>()) {
+        QWidget::setTabOrder(previous, part);
+        previous = part;
+    }
+    QWidget::setTabOrder(previous, m_close);
 }
 
 void SingleStringDialog::updateResult() {

@@ -13,7 +13,8 @@ namespace veilpost {
 // What frmEncode and frmDecode share: a prompt over the input box txtOriginal, a label over the
 // read-only result box with the copy button cmdClipboardName right of it, and cmdClose, the
 // default button, at the bottom right. The result follows every change of the input; opening
-// computes nothing. Enter and Escape close the dialog.
+// computes nothing. Both boxes keep a text of any length whole. Enter and Escape close the
+// dialog.
 class SingleStringDialog : public QDialog {
 public:
     // The input box and the result box.
@@ -28,7 +29,8 @@ protected:
     // caption of cmdClose.
     void setTexts(const QString& title, const QString& prompt, const QString& resultLabel,
                   const QString& copyToolTip, const QString& closeCaption);
-    // Puts `widget` at the bottom left, level with cmdClose.
+    // Puts `widget` at the bottom left, level with cmdClose, and its controls in the Tab order
+    // before cmdClose.
     void addBottomLeft(QWidget* widget);
 
     // The result for `text`; called at every change of the input.

@@ -167,6 +167,25 @@ TEST_F(About, TheLinkLightsUpUnderThePointerAndOpensTheHomepage) {
     });
 }
 
+TEST_F(About, TabReachesTheLinkWhichLightsUpAndOpensWithEnter) {
+    start();
+    withAbout([this](QDialog& dialog) {
+        ASSERT_TRUE(activate(dialog));
+        auto* link = child<QLabel>(dialog, "lblInternet");
+        const auto colour = [link] { return link->palette().color(QPalette::WindowText); };
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), link);
+        EXPECT_EQ(colour(), QColor(0, 255, 0));
+        QTest::keyClick(link, Qt::Key_Return);
+        EXPECT_EQ(browsed, QList<QUrl>{QUrl("https://veilpost.example")});
+        EXPECT_TRUE(dialog.isVisible()) << "Enter on the link opens it, not OK";
+        QTest::keyClick(link, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), child<QPushButton>(dialog, "cmdOK"));
+        EXPECT_EQ(colour(), QColor(255, 255, 255));
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+}
+
 TEST_F(About, EnterPressesOk) {
     start();
     withAbout([](QDialog& dialog) {

@@ -1,6 +1,7 @@
 #include "DialogHelpers.h"
 #include "WindowTest.h"
 #include "codec/Encoder.h"
+#include "codec/ScrambleRandom.h"
 #include "shell/FrmDecode.h"
 #include "shell/FrmEncode.h"
 
@@ -14,6 +15,8 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
+#include <memory>
 
 namespace veilpost::testing_support {
 namespace {
@@ -97,6 +100,18 @@ TEST_F(EncodeDialog, BothBoxesSelectTheirWholeTextWhenTheyGetTheFocus) {
     EXPECT_EQ(input(dialog).selectedText(), "ab");
 }
 
+TEST_F(EncodeDialog, TabWalksTheBoxesToTheSelectedMethodAndClose) {
+    ASSERT_TRUE(activate(dialog));
+    input(dialog).setFocus(Qt::TabFocusReason);
+    QStringList walked;
+    for (int step = 0; step < 4; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked.append(QApplication::focusWidget()->objectName());
+    }
+    EXPECT_EQ(walked,
+              QStringList({"txtEncoded", "cmdClipboardName", "optScrambleMethod2", "cmdClose"}));
+}
+
 TEST(DecodeDialog, ShowsTheTextOfTheReferencesAsTheyAreTyped) {
     const StringTable english(Language::English);
     struct Case {
@@ -111,6 +126,64 @@ TEST(DecodeDialog, ShowsTheTextOfTheReferencesAsTheyAreTyped) {
         FrmDecode dialog(english);
         QTest::keyClicks(&input(dialog), c.typed);
         EXPECT_EQ(child<QLineEdit>(dialog, "txtDecoded")->text(), c.shown) << c.typed;
+    }
+}
+
+// A text far beyond the 32,767 characters a line edit keeps unless told otherwise.
+QString longText() {
+    QString text;
+    for (int n = 0; text.size() < 40'000; ++n)
+        text += QStringLiteral("mailto:user%1@example.org ").arg(n);
+    return text;
+}
+
+QString decimal(const QString& text) {
+    ScrambleRandom unused(1);
+    return QString::fromStdString(
+        ScrambleString(text.toStdString(), ScrambleMethod::Decimal, unused));
+}
+
+TEST(SingleStringDialogs, KeepALongTextWholeFromInputToClipboard) {
+    const StringTable english(Language::English);
+    const QString text = longText();
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<QDialog>()> open;
+        const char* resultName;
+        QString pasted; // put into txtOriginal with Ctrl+V
+        QString typed;  // then typed at its end
+        QString result; // the whole result
+    };
+    const std::vector<Case> cases = {
+        {"frmEncode",
+         [&] {
+             auto dialog = std::make_unique<FrmEncode>(english);
+             child<QRadioButton>(*dialog, "optScrambleMethod0")->setChecked(true); // Decimal
+             return dialog;
+         },
+         "txtEncoded", text, QStringLiteral("!"), decimal(text + '!')},
+        {"frmDecode", [&] { return std::make_unique<FrmDecode>(english); }, "txtDecoded",
+         decimal(text), QStringLiteral("&#33;"), text + '!'},
+    };
+    for (const Case& c : cases) {
+        const std::unique_ptr<QDialog> dialog = c.open();
+        ASSERT_TRUE(activate(*dialog)) << c.name;
+        QLineEdit& box = input(*dialog);
+        box.setFocus();
+        QGuiApplication::clipboard()->setText(c.pasted);
+        QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+        box.end(false);
+        QTest::keyClicks(&box, c.typed);
+        EXPECT_EQ(box.text().size(), c.pasted.size() + c.typed.size()) << c.name;
+        EXPECT_TRUE(box.text() == c.pasted + c.typed) << c.name << ": the input was cut";
+
+        const QString shown = child<QLineEdit>(*dialog, c.resultName)->text();
+        EXPECT_EQ(shown.size(), c.result.size()) << c.name;
+        EXPECT_TRUE(shown == c.result) << c.name << ": the result was cut";
+        QTest::mouseClick(child<QToolButton>(*dialog, "cmdClipboardName"), Qt::LeftButton);
+        EXPECT_TRUE(clipboardText() == c.result)
+            << c.name << ": the clipboard got " << clipboardText().size() << " characters";
+        dialog->close();
     }
 }
 
