@@ -222,15 +222,31 @@ AddressPass::replaceAddress(std::size_t index, std::string_view fileName, std::s
     const std::string& address = m_addresses.at(index);
     if (address.find_first_not_of(" \t") == std::string::npos) return std::nullopt;
     // An address holds no lead character, so its occurrences after the different lead
-    // characters never overlap, and one pass over the page replaces them all.
-    const MatchFilter outside = outsideRawText();
-    const std::size_t replaced = replaceAllIgnoreCase(
-        m_text, CaseInsensitivePattern(address),
-        [&](std::string_view matched) { return ScrambleString(matched, m_method, m_random); },
-        [&outside](std::string_view text, TextMatch m) {
-            return followsLead(text, m.pos) && !cutsReference(text, m.pos, m.length) &&
-                   outside(text, m);
-        });
+    // characters never overlap, and one pass over the page replaces them all. Of each, the
+    // part outside the marks of comments and scripts is scrambled.
+    const RawTextRanges rawText(m_text);
+    const CaseInsensitivePattern pattern(address);
+    PatternScanner scanner(pattern, m_text);
+    std::string out;
+    std::size_t replaced = 0, copied = 0, from = 0;
+    while (const auto m = scanner.next(from)) {
+        if (!followsLead(m_text, m->pos) || cutsReference(m_text, m->pos, m->length) ||
+            rawText.contains(m->pos)) {
+            from = m->pos + 1;
+            continue;
+        }
+        const auto [begin, end] = rawText.withoutMarks(m->pos, m->pos + m->length);
+        out.append(m_text, copied, begin - copied);
+        out +=
+            ScrambleString(std::string_view(m_text).substr(begin, end - begin), m_method, m_random);
+        copied = end;
+        from = m->pos + m->length;
+        ++replaced;
+    }
+    if (replaced > 0) {
+        out.append(m_text, copied, std::string::npos);
+        m_text = std::move(out);
+    }
     const std::string key = foldedKey(address);
     if (replaced > 0)
         m_replaced.insert(key);
