@@ -50,6 +50,46 @@ template <class Visit> void forEachLeadEnd(std::string_view text, Visit&& visit)
     }
 }
 
+// Calls visit(p) for every position p where an address may begin whatever stands before it,
+// in text order: the start of the text, after a character that is no address character and
+// after a character reference (which is never part of an address); never inside a reference.
+template <class Visit> void forEachAddressStart(std::string_view text, Visit&& visit) {
+    static const auto kAsciiAddressChar = [] {
+        std::array<bool, 0x80> table{};
+        for (char32_t c = 0; c < 0x80; ++c)
+            table[c] = IsAddressChar(c);
+        return table;
+    }();
+    bool afterAddressChar = false; // nothing stands before the start of the text
+    for (std::size_t i = 0; i < text.size();) {
+        if (!afterAddressChar) visit(i);
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '&') {
+            if (const auto reference = htmlReferenceAt(text, i)) {
+                i += reference->length;
+                afterAddressChar = false;
+                continue;
+            }
+        }
+        if (c < 0x80) {
+            afterAddressChar = kAsciiAddressChar[c];
+            ++i;
+        } else {
+            const DecodedChar decoded = decodeUtf8At(text, i);
+            afterAddressChar = IsAddressChar(decoded.codePoint);
+            i += decoded.length;
+        }
+    }
+}
+
+// value="a@b.c": the six characters before the one in front of the address at `begin` read
+// "value=" (any letter case). Form fields keep their addresses.
+bool standsInFormValue(std::string_view text, std::size_t begin) {
+    if (begin == 0) return false;
+    const std::size_t before = previousCharStart(text, begin);
+    return before >= 6 && equalsIgnoreCase(text.substr(before - 6, 6), "value=");
+}
+
 // The run of address characters around `at` (an address character itself): [begin, end).
 AddressSpan addressRunAround(std::string_view text, std::size_t at) {
     std::size_t begin = at;
@@ -121,12 +161,7 @@ std::vector<AddressSpan> findAddressSpans(std::string_view text) {
                 break;
             }
         }
-        if (begin >= at || end == at + 1) continue;
-        // value="a@b.c": the six characters before the one in front of the address.
-        if (begin >= 1) {
-            const std::size_t before = previousCharStart(text, begin);
-            if (before >= 6 && equalsIgnoreCase(text.substr(before - 6, 6), "value=")) continue;
-        }
+        if (begin >= at || end == at + 1 || standsInFormValue(text, begin)) continue;
         spans.push_back({begin, end});
     }
     return spans;
@@ -154,8 +189,9 @@ std::vector<std::string> splitAddressList(std::string_view list) {
 }
 
 TextAddressPass::TextAddressPass(std::string& pageText, ScrambleMethod method,
-                                 ScrambleRandom& random)
-    : m_page(pageText), m_method(method), m_random(random), m_spans(findAddressSpans(pageText)) {
+                                 ScrambleRandom& random, AddressLeads leads)
+    : m_page(pageText), m_method(method), m_random(random), m_leads(leads),
+      m_spans(findAddressSpans(pageText)) {
 }
 
 TextAddressPass::~TextAddressPass() = default;
@@ -183,7 +219,7 @@ void TextAddressPass::plan() {
 
     std::optional<RawTextRanges> rawText;
     std::vector<Occurrence> matches; // key id and length of every key that stands at p
-    forEachLeadEnd(text, [&](std::size_t p) {
+    const auto claim = [&](std::size_t p) {
         if (p >= text.size() || !keys.mayBeginAt(text, p)) return;
         // Of the addresses that stand at p, the one met first in the list takes it; none may
         // run into a character reference.
@@ -216,7 +252,13 @@ void TextAddressPass::plan() {
         // or the comment would end elsewhere. So no replacement changes where scripts stand.
         const auto [begin, end] = rawText->withoutMarks(p, p + bestLength);
         if (begin < end) m_occurrences[best].push_back({begin, end - begin});
-    });
+    };
+    if (m_leads == AddressLeads::LeadCharacters)
+        forEachLeadEnd(text, claim);
+    else
+        forEachAddressStart(text, [&](std::size_t p) {
+            if (!standsInFormValue(text, p)) claim(p);
+        });
 }
 
 bool TextAddressPass::replace(std::size_t index) {

@@ -39,17 +39,26 @@ struct AddressSpan {
 // The addresses of such a list, without the empty piece after the last ";".
 [[nodiscard]] std::vector<std::string> splitAddressList(std::string_view list);
 
+// Where the address pass replaces an address.
+enum class AddressLeads {
+    LeadCharacters, // after a lead character only (see isAddressLeadCharacter)
+    AnyCharacter,   // whatever stands before it, at the start of the page too
+};
+
 // Scrambles the plain-text addresses of one page, one address at a time, so that a run can
 // show progress and poll for cancel between them. An address is replaced wherever it follows
 // a blank (space, tab, line break, no-break space), "<", "=", ":" or ">", written as itself or
 // as a character reference ("&lt;", "&#32;", "&nbsp;"), any letter case, outside scripts and
 // style sheets, and never where it would cut a character reference apart; the "--" of a
 // comment's "<!--" or "-->" next to an address stays as it is. The page is read once for all
-// its addresses and written once, by finish().
+// its addresses and written once, by finish(). With AddressLeads::AnyCharacter an address is
+// replaced whatever stands before it ("(", ";", a quote, a reference such as "&quot;"), at the
+// start of the page too, with the same exceptions and except in a form field's value.
 class TextAddressPass {
 public:
     // Finds the addresses of `pageText`, which must stay as it is until finish().
-    TextAddressPass(std::string& pageText, ScrambleMethod method, ScrambleRandom& random);
+    TextAddressPass(std::string& pageText, ScrambleMethod method, ScrambleRandom& random,
+                    AddressLeads leads = AddressLeads::LeadCharacters);
     ~TextAddressPass();
     TextAddressPass(const TextAddressPass&) = delete;
     TextAddressPass& operator=(const TextAddressPass&) = delete;
@@ -87,6 +96,7 @@ private:
     std::string& m_page;
     ScrambleMethod m_method;
     ScrambleRandom& m_random;
+    AddressLeads m_leads;
     std::vector<AddressSpan> m_spans; // in m_page as it was found
     std::size_t m_next = 0;
     // The coin tosses of the last address skipped: every "@" of one run of address characters
