@@ -157,6 +157,8 @@ const std::array<Entry, StringTable::kLastId - StringTable::kFirstId + 1>& entri
          "ganz am Anfang der Seite: kein Zeichen davor, daher wird sie nicht ersetzt"},
         {210, "in a form field's value: plain-text addresses there are left alone",
          "im Wert eines Formularfelds: Adressen im Text bleiben dort unverändert"},
+        {211, "Every address in the text, whatever stands before it",
+         "Jede Adresse im Text, egal was davor steht"},
     }};
     return table;
 }

@@ -17,7 +17,7 @@ enum class Language { English, German };
 class StringTable {
 public:
     static constexpr int kFirstId = 101;
-    static constexpr int kLastId = 210;
+    static constexpr int kLastId = 211;
 
     explicit StringTable(Language language) : m_language(language) {}
 
@@ -68,6 +68,8 @@ inline constexpr int StillReadable = 190, AllLinksOption = 191, AdviceAllLinksCo
                      ReasonLinkElement = 203, ReasonAreaElement = 204, ReasonFormAction = 205,
                      ReasonOtherLinkShape = 206, ReasonMailtoOnly = 207,
                      ReasonAfterCharacter = 208, ReasonPageStart = 209, ReasonFormValue = 210;
+// The option that replaces plain-text addresses whatever stands before them.
+inline constexpr int AllAddressesOption = 211;
 } // namespace str
 
 } // namespace veilpost
