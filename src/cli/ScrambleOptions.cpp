@@ -29,6 +29,10 @@ void ScrambleOptions::addTargetOptions(CLI::App& app) {
                  "Also treat addresses written as plain text (on by default)");
     app.add_flag("--https", links.httpsLikeHttp, "Treat https:// targets like http:// ones");
     addAllLinksFlag(app, links.allLinks);
+    app.add_flag("--all-addresses", links.allAddresses,
+                 "Plain-text addresses whatever stands before them (\"(\", \";\", a quote, "
+                 "the start of the page), not only after a blank, \"<\", \"=\", \":\" or \">\" "
+                 "(not in scripts, styles, form field values)");
 }
 
 void ScrambleOptions::addMethodOptions(CLI::App& app) {

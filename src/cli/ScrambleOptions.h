@@ -9,7 +9,7 @@
 namespace veilpost::cli {
 
 // The options that choose what a scramble treats: --targets, --text/--no-text, --https,
-// --all-links, and for scrambling itself --method and --seed.
+// --all-links, --all-addresses, and for scrambling itself --method and --seed.
 struct ScrambleOptions {
     LinkRewriteOptions links; // defaults: Mixed, e-mail targets, plain text included
     std::optional<std::uint64_t> seed;

@@ -82,6 +82,16 @@ bool RawTextRanges::touchesMarks(std::size_t begin, std::size_t end) const {
     return it != m_marks.end() && it->begin < end;
 }
 
+std::pair<std::size_t, std::size_t> RawTextRanges::withoutMarks(std::size_t begin,
+                                                                std::size_t end) const {
+    auto it = std::upper_bound(m_marks.begin(), m_marks.end(), begin,
+                               [](std::size_t p, const Range& r) { return p < r.end; });
+    for (; it != m_marks.end() && it->begin <= begin; ++it)
+        begin = it->end;
+    if (it != m_marks.end() && it->begin < end) end = it->begin;
+    return {std::min(begin, end), end};
+}
+
 MatchFilter outsideRawText() {
     auto ranges = std::make_shared<std::optional<RawTextRanges>>();
     return [ranges](std::string_view text, TextMatch match) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace veilpost {
@@ -22,6 +23,12 @@ public:
     // comment's "<!--" or "-->", or the "<script" or "</style" (and the character after it) of
     // a start or end tag. A change to the text anywhere else leaves the ranges as they are.
     [[nodiscard]] bool touchesMarks(std::size_t begin, std::size_t end) const;
+
+    // The stretch [begin, end) without the marks that reach into it: it begins after every mark
+    // that reaches into its start and ends where the next mark begins. Changing only that part
+    // leaves the ranges as they are. Both ends are equal when nothing is left.
+    [[nodiscard]] std::pair<std::size_t, std::size_t> withoutMarks(std::size_t begin,
+                                                                   std::size_t end) const;
 
 private:
     struct Range {

@@ -29,6 +29,9 @@ struct LinkRewriteOptions {
     bool httpsLikeHttp = false;
     // Find links as a browser does (ScrambleBrowserLinks) besides the anchor scan's own.
     bool allLinks = false;
+    // Replace a plain-text e-mail address whatever stands before it, not only after a lead
+    // character (AddressLeads::AnyCharacter of the address pass).
+    bool allAddresses = false;
 };
 
 // True when the target begins with "http://" (any letter case), or "https://" where the options

@@ -15,7 +15,9 @@ namespace {
 // The plain-text pass over one page. Returns false when the run must stop.
 bool runTextPass(RunSession& session, const ScrambleRunOptions& options, ScrambleRandom& random) {
     std::string& text = session.buffer().text();
-    TextAddressPass pass(text, options.links.method, random);
+    TextAddressPass pass(text, options.links.method, random,
+                         options.links.allAddresses ? AddressLeads::AnyCharacter
+                                                    : AddressLeads::LeadCharacters);
     const std::size_t addresses = pass.count();
     if (addresses == 0) return true;
     session.host().progress({.itemValue = 0, .itemMaximum = addresses});

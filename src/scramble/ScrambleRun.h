@@ -25,9 +25,10 @@ struct ScrambleRunOptions {
 
 // Scrambles the listed pages one after the other: asks first, then for every page rewrites
 // the treated link targets, scrambles the plain-text e-mail addresses (with includeText and
-// the Email or Both filter), writes the page back as `options.writing` says, reports every
-// finding and ends with the statistics. Polls for cancel before every link target and address
-// and at the end of every page. Never throws: a failure ends the run through the host.
+// the Email or Both filter; with allAddresses whatever stands before them), writes the page
+// back as `options.writing` says, reports every finding and ends with the statistics. Polls
+// for cancel before every link target and address and at the end of every page. Never throws:
+// a failure ends the run through the host.
 RunOutcome RunScramble(const std::vector<std::string>& paths, const ScrambleRunOptions& options,
                        RunHost& host, const StringTable& strings, ScrambleRandom& random);
 

@@ -50,6 +50,46 @@ template <class Visit> void forEachLeadEnd(std::string_view text, Visit&& visit)
     }
 }
 
+// Calls visit(p) for every position p where an address may begin whatever stands before it,
+// in text order: the start of the text, after a character that is no address character and
+// after a character reference (which is never part of an address); never inside a reference.
+template <class Visit> void forEachAddressStart(std::string_view text, Visit&& visit) {
+    static const auto kAsciiAddressChar = [] {
+        std::array<bool, 0x80> table{};
+        for (char32_t c = 0; c < 0x80; ++c)
+            table[c] = IsAddressChar(c);
+        return table;
+    }();
+    bool afterAddressChar = false; // nothing stands before the start of the text
+    for (std::size_t i = 0; i < text.size();) {
+        if (!afterAddressChar) visit(i);
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '&') {
+            if (const auto reference = htmlReferenceAt(text, i)) {
+                i += reference->length;
+                afterAddressChar = false;
+                continue;
+            }
+        }
+        if (c < 0x80) {
+            afterAddressChar = kAsciiAddressChar[c];
+            ++i;
+        } else {
+            const DecodedChar decoded = decodeUtf8At(text, i);
+            afterAddressChar = IsAddressChar(decoded.codePoint);
+            i += decoded.length;
+        }
+    }
+}
+
+// value="a@b.c": the six characters before the one in front of the address at `begin` read
+// "value=" (any letter case). Form fields keep their addresses.
+bool standsInFormValue(std::string_view text, std::size_t begin) {
+    if (begin == 0) return false;
+    const std::size_t before = previousCharStart(text, begin);
+    return before >= 6 && equalsIgnoreCase(text.substr(before - 6, 6), "value=");
+}
+
 // The run of address characters around `at` (an address character itself): [begin, end).
 AddressSpan addressRunAround(std::string_view text, std::size_t at) {
     std::size_t begin = at;
@@ -121,12 +161,7 @@ std::vector<AddressSpan> findAddressSpans(std::string_view text) {
                 break;
             }
         }
-        if (begin >= at || end == at + 1) continue;
-        // value="a@b.c": the six characters before the one in front of the address.
-        if (begin >= 1) {
-            const std::size_t before = previousCharStart(text, begin);
-            if (before >= 6 && equalsIgnoreCase(text.substr(before - 6, 6), "value=")) continue;
-        }
+        if (begin >= at || end == at + 1 || standsInFormValue(text, begin)) continue;
         // References for bytes that are no UTF-8 would show other characters than a browser
         // shows now: such an address stays as it is.
         if (holdsIllFormedUtf8(text.substr(begin, end - begin))) continue;
@@ -157,8 +192,9 @@ std::vector<std::string> splitAddressList(std::string_view list) {
 }
 
 TextAddressPass::TextAddressPass(std::string& pageText, ScrambleMethod method,
-                                 ScrambleRandom& random)
-    : m_page(pageText), m_method(method), m_random(random), m_spans(findAddressSpans(pageText)) {
+                                 ScrambleRandom& random, AddressLeads leads)
+    : m_page(pageText), m_method(method), m_random(random), m_leads(leads),
+      m_spans(findAddressSpans(pageText)) {
 }
 
 TextAddressPass::~TextAddressPass() = default;
@@ -168,30 +204,25 @@ std::string_view TextAddressPass::address(std::size_t index) const {
     return std::string_view(m_page).substr(span.begin, span.end - span.begin);
 }
 
-void TextAddressPass::planFrom(std::size_t first) {
-    const std::string_view text = base();
-    m_roundBegin = first;
-    m_roundEnd = m_spans.size();
+void TextAddressPass::plan() {
+    const std::string_view text = m_page;
     // One key per distinct address text (in any letter case); the same stretch of the page,
     // found once for each of its "@", is folded only once.
     m_keys = std::make_unique<KeySet>();
     KeySet& keys = *m_keys;
-    m_keyOf.assign(m_spans.size() - first, 0);
-    for (std::size_t i = first; i < m_spans.size(); ++i)
-        m_keyOf[i - first] = (i > first && m_spans[i].begin == m_spans[i - 1].begin)
-                                 ? m_keyOf[i - 1 - first]
-                                 : keys.add(address(i));
+    m_keyOf.assign(m_spans.size(), 0);
+    for (std::size_t i = 0; i < m_spans.size(); ++i)
+        m_keyOf[i] = (i > 0 && m_spans[i].begin == m_spans[i - 1].begin) ? m_keyOf[i - 1]
+                                                                         : keys.add(address(i));
     m_firstOfKey.assign(keys.size(), m_spans.size());
-    for (std::size_t i = m_spans.size(); i-- > first;)
-        m_firstOfKey[m_keyOf[i - first]] = i;
+    for (std::size_t i = m_spans.size(); i-- > 0;)
+        m_firstOfKey[m_keyOf[i]] = i;
     m_occurrences.assign(keys.size(), {});
     m_keyReplaced.assign(keys.size(), false);
 
     std::optional<RawTextRanges> rawText;
-    std::size_t hazard = m_spans.size(); // the first address whose replacement breaks a mark
-    std::vector<std::pair<std::size_t, Occurrence>> claims;
     std::vector<Occurrence> matches; // key id and length of every key that stands at p
-    forEachLeadEnd(text, [&](std::size_t p) {
+    const auto claim = [&](std::size_t p) {
         if (p >= text.size() || !keys.mayBeginAt(text, p)) return;
         // Of the addresses that stand at p, the one met first in the list takes it; none may
         // run into a character reference.
@@ -220,34 +251,27 @@ void TextAddressPass::planFrom(std::size_t first) {
         if (best == keys.size()) return;
         if (!rawText) rawText.emplace(text);
         if (rawText->contains(p)) return;
-        claims.push_back({best, {p, bestLength}});
-        if (rawText->touchesMarks(p, p + bestLength)) hazard = std::min(hazard, m_firstOfKey[best]);
-    });
-    // Past a replacement that breaks a comment or script tag, scripts may stand elsewhere.
-    if (hazard < m_spans.size()) m_roundEnd = hazard + 1;
-    for (const auto& [id, occurrence] : claims)
-        if (m_firstOfKey[id] < m_roundEnd) m_occurrences[id].push_back(occurrence);
+        // "-" is an address character: the "--" of a comment's "<!--" or "-->" stays as it is,
+        // or the comment would end elsewhere. So no replacement changes where scripts stand.
+        const auto [begin, end] = rawText->withoutMarks(p, p + bestLength);
+        if (begin < end) m_occurrences[best].push_back({begin, end - begin});
+    };
+    if (m_leads == AddressLeads::LeadCharacters)
+        forEachLeadEnd(text, claim);
+    else
+        forEachAddressStart(text, [&](std::size_t p) {
+            if (!standsInFormValue(text, p)) claim(p);
+        });
 }
 
 bool TextAddressPass::replace(std::size_t index) {
     if (index != m_next) throw std::logic_error("TextAddressPass: addresses are taken in turn");
     ++m_next;
-    if (index >= m_roundEnd) {
-        // Addresses of a later round that were replaced in this one still get their record.
-        if (m_keys)
-            for (std::size_t id = 0; id < m_keyReplaced.size(); ++id)
-                if (m_keyReplaced[id]) m_replacedEarlier.insert(m_keys->folded(id));
-        if (m_rebuilt || !m_done.empty()) {
-            m_base = applyEdits(base(), m_done);
-            m_rebuilt = true;
-        }
-        m_done.clear();
-        planFrom(index);
-    }
-    const std::string_view text = base();
+    if (!m_keys) plan();
+    const std::string_view text = m_page;
     const std::string_view address = this->address(index);
     if (address.find_first_not_of(" \t") == std::string_view::npos) return false;
-    const std::size_t key = m_keyOf[index - m_roundBegin];
+    const std::size_t key = m_keyOf[index];
     if (m_firstOfKey[key] == index) {
         for (const Occurrence& occurrence : m_occurrences[key])
             m_done.push_back({occurrence.pos, occurrence.pos + occurrence.length,
@@ -255,8 +279,7 @@ bool TextAddressPass::replace(std::size_t index) {
                                              m_method, m_random)});
         if (!m_occurrences[key].empty()) m_keyReplaced[key] = true;
     }
-    return m_keyReplaced[key] ||
-           (!m_replacedEarlier.empty() && m_replacedEarlier.count(m_keys->folded(key)));
+    return m_keyReplaced[key];
 }
 
 ReplacementRecord TextAddressPass::record(std::size_t index, std::string_view fileName,
@@ -275,10 +298,8 @@ void TextAddressPass::skipRecord(std::size_t index) {
 }
 
 void TextAddressPass::finish() {
-    if (m_rebuilt || !m_done.empty()) m_page = applyEdits(base(), m_done);
+    if (!m_done.empty()) m_page = applyEdits(m_page, m_done);
     m_done.clear();
-    m_rebuilt = false;
-    m_base.clear();
 }
 
 } // namespace veilpost

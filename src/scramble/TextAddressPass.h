@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,16 +40,26 @@ struct AddressSpan {
 // The addresses of such a list, without the empty piece after the last ";".
 [[nodiscard]] std::vector<std::string> splitAddressList(std::string_view list);
 
+// Where the address pass replaces an address.
+enum class AddressLeads {
+    LeadCharacters, // after a lead character only (see isAddressLeadCharacter)
+    AnyCharacter,   // whatever stands before it, at the start of the page too
+};
+
 // Scrambles the plain-text addresses of one page, one address at a time, so that a run can
 // show progress and poll for cancel between them. An address is replaced wherever it follows
 // a blank (space, tab, line break, no-break space), "<", "=", ":" or ">", written as itself or
 // as a character reference ("&lt;", "&#32;", "&nbsp;"), any letter case, outside scripts and
-// style sheets, and never where it would cut a character reference apart. The page is read
-// once for all its addresses and written once, by finish().
+// style sheets, and never where it would cut a character reference apart; the "--" of a
+// comment's "<!--" or "-->" next to an address stays as it is. The page is read once for all
+// its addresses and written once, by finish(). With AddressLeads::AnyCharacter an address is
+// replaced whatever stands before it ("(", ";", a quote, a reference such as "&quot;"), at the
+// start of the page too, with the same exceptions and except in a form field's value.
 class TextAddressPass {
 public:
     // Finds the addresses of `pageText`, which must stay as it is until finish().
-    TextAddressPass(std::string& pageText, ScrambleMethod method, ScrambleRandom& random);
+    TextAddressPass(std::string& pageText, ScrambleMethod method, ScrambleRandom& random,
+                    AddressLeads leads = AddressLeads::LeadCharacters);
     ~TextAddressPass();
     TextAddressPass(const TextAddressPass&) = delete;
     TextAddressPass& operator=(const TextAddressPass&) = delete;
@@ -82,33 +91,27 @@ public:
     void finish();
 
 private:
-    void planFrom(std::size_t first);
-    [[nodiscard]] std::string_view base() const { return m_rebuilt ? m_base : m_page; }
+    // Finds where the addresses stand, once, when the first one is taken.
+    void plan();
 
     std::string& m_page;
     ScrambleMethod m_method;
     ScrambleRandom& m_random;
+    AddressLeads m_leads;
     std::vector<AddressSpan> m_spans; // in m_page as it was found
     std::size_t m_next = 0;
     // The coin tosses of the last address skipped: every "@" of one run of address characters
     // has the same address, which is counted once, not once per "@".
     std::optional<std::pair<AddressSpan, std::size_t>> m_lastSkipped;
 
-    // A round plans the addresses from m_roundBegin on against base(), up to m_roundEnd: the
-    // first address whose replacements could depend on the ones before it in a way the plan
-    // cannot see (one that breaks a comment or script tag).
-    std::string m_base;
-    bool m_rebuilt = false;
-    std::size_t m_roundBegin = 0, m_roundEnd = 0;
     struct Occurrence {
         std::size_t pos, length;
     };
-    std::vector<std::size_t> m_keyOf;                   // per address of the round
+    std::unique_ptr<KeySet> m_keys;                     // the distinct addresses
+    std::vector<std::size_t> m_keyOf;                   // per address
     std::vector<std::size_t> m_firstOfKey;              // per key: its first address
     std::vector<std::vector<Occurrence>> m_occurrences; // per key, in text order
-    std::unique_ptr<KeySet> m_keys;                     // the distinct addresses
     std::vector<bool> m_keyReplaced;                    // per key
-    std::set<std::string> m_replacedEarlier;            // folded keys of earlier rounds
     std::vector<TextEdit> m_done;
 };
 

@@ -31,6 +31,8 @@ inline constexpr SettingKey FilePath{"FilePath", "", true};                 // a
 inline constexpr SettingKey SavePathTextFile{"SavePathTextFile", "", true}; // file-list dialogs
 // "1": runs reach every link a browser follows (the options dialog's chkAllLinks).
 inline constexpr SettingKey AllLinks{"AllLinks", "0"};
+// "1": plain-text addresses are replaced whatever stands before them (chkAllAddresses).
+inline constexpr SettingKey AllAddresses{"AllAddresses", "0"};
 // The file-list cipher key; empty or invalid means the built-in key (see cipherKeyOrBuiltIn).
 inline constexpr SettingKey CipherKey{"CipherKey", ""};
 

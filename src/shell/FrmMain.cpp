@@ -375,7 +375,8 @@ void FrmMain::RunScramble() {
         .links = {.filter = tagFilter(),
                   .method = scrambleMethodFromNumber(scrambleMethodNumber()),
                   .includeText = includeText(),
-                  .allLinks = m_deps.settings.isOn(settings::AllLinks)},
+                  .allLinks = m_deps.settings.isOn(settings::AllLinks),
+                  .allAddresses = m_deps.settings.isOn(settings::AllAddresses)},
         .writing = {.saveMode = SaveMode::AfterEveryChange, .testMode = testMode()}};
     ScrambleRandom random = ScrambleRandom::fromEntropy();
     GuiRunHost host(*this, /*auditPages=*/testMode());

@@ -21,7 +21,9 @@ FrmOptions::FrmOptions(SettingsStore& settings, Prompter& prompter, const String
       m_settings(settings), m_prompter(prompter), m_strings(strings),
       m_loadOnStartup(named(new QCheckBox, "chkLoadOnStartup")),
       m_file(named(new QLineEdit, "txtFile")),
-      m_allLinks(named(new QCheckBox(qtText(strings.text(str::AllLinksOption))), "chkAllLinks")) {
+      m_allLinks(named(new QCheckBox(qtText(strings.text(str::AllLinksOption))), "chkAllLinks")),
+      m_allAddresses(
+          named(new QCheckBox(qtText(strings.text(str::AllAddressesOption))), "chkAllAddresses")) {
     setObjectName(QStringLiteral("frmOptions"));
     setModal(true);
     setWindowTitle(qtText(strings.text(str::Options)));
@@ -50,6 +52,7 @@ FrmOptions::FrmOptions(SettingsStore& settings, Prompter& prompter, const String
         named(new QGroupBox(qtText(strings.text(str::ScrambleOptions))), "fraScrambleOptions");
     auto* scrambleLayout = new QVBoxLayout(scrambleFrame);
     scrambleLayout->addWidget(m_allLinks);
+    scrambleLayout->addWidget(m_allAddresses);
 
     // Enter cancels while no other button has the focus.
     auto* ok = named(new QPushButton(QStringLiteral("&OK")), "cmdOK");
@@ -72,6 +75,7 @@ FrmOptions::FrmOptions(SettingsStore& settings, Prompter& prompter, const String
     m_loadOnStartup->setChecked(settings.isOn(settings::LoadOnStartup));
     m_file->setText(settings.value(settings::LoadOnStartupFile));
     m_allLinks->setChecked(settings.isOn(settings::AllLinks));
+    m_allAddresses->setChecked(settings.isOn(settings::AllAddresses));
 
     connect(openFile, &QPushButton::clicked, this, &FrmOptions::chooseFile);
     connect(ok, &QPushButton::clicked, this, [this] {
@@ -99,6 +103,8 @@ void FrmOptions::store() {
     m_settings.setValue(settings::LoadOnStartupFile, m_file->text());
     m_settings.setValue(settings::AllLinks,
                         m_allLinks->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    m_settings.setValue(settings::AllAddresses,
+                        m_allAddresses->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     m_settings.sync();
 }
 

@@ -19,7 +19,8 @@ class SettingsStore;
 // otherwise "0" and an empty path. cmdCancel is the default button, so Enter cancels unless
 // another button has the focus; Escape cancels too. Cancelling stores nothing.
 // Below, the frame "Scramble options" holds chkAllLinks ("AllLinks"): runs reach every link a
-// browser follows; cmdOK stores it as "1" or "0".
+// browser follows, and chkAllAddresses ("AllAddresses"): scrambles replace plain-text addresses
+// whatever stands before them; cmdOK stores each as "1" or "0".
 class FrmOptions : public QDialog {
 public:
     FrmOptions(SettingsStore& settings, Prompter& prompter, const StringTable& strings,
@@ -37,6 +38,7 @@ private:
     QCheckBox* m_loadOnStartup;
     QLineEdit* m_file;
     QCheckBox* m_allLinks;
+    QCheckBox* m_allAddresses;
 };
 
 } // namespace veilpost

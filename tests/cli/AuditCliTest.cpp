@@ -125,5 +125,42 @@ TEST(AuditCli, AScrambleWithAllLinksLeavesWhatNoScrambleReaches) {
     EXPECT_EQ(readFile(dir / "p.html"), original);
 }
 
+TEST(AuditCli, AScrambleWithEveryOptionLeavesOnlyWhatStaysByDesign) {
+    TempDir dir;
+    fs::copy_file(kEveryReason, dir / "p.html");
+    const std::string page = (dir / "p.html").string();
+    const std::string original = readFile(page);
+    // check sees the addresses after "(" and '"' (and in the comment) only with --all-addresses.
+    ProcessResult r = cli({"check", page});
+    EXPECT_EQ(r.out.find("bracket@example.org"), std::string::npos) << r.out;
+    r = cli({"check", "--all-addresses", page});
+    EXPECT_EQ(r.exitCode, 3);
+    for (const char* address : {"bracket@example.org", "quote@example.org", "comment@example.org"})
+        EXPECT_NE(r.out.find(page + ": " + address + " (text)\n"), std::string::npos) << r.out;
+
+    r = cli({"scramble", "-q", "--all-links", "--all-addresses", "--targets", "both", "--method",
+             "decimal", page});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    r = cli({"audit", "-q", page});
+    EXPECT_EQ(r.exitCode, 3);
+    std::string expected;
+    for (const char* line :
+         {":4:47: ld@example.org \xE2\x80\x94 inside JSON-LD data: left as it is, browsers and "
+          "search engines read it literally\n",
+          ":5:24: script@example.org \xE2\x80\x94 inside a script: left as it is, browsers read "
+          "scripts literally\n",
+          ":6:10: style@example.org \xE2\x80\x94 inside a style sheet: left as it is, browsers "
+          "read style sheets literally\n",
+          ":14:187: value@example.org \xE2\x80\x94 in a form field's value: plain-text addresses "
+          "there are left alone\n",
+          ":17:12: mailto: \xE2\x80\x94 \"mailto:\" outside a treated link: a scramble replaces "
+          "only the address after it\n"})
+        expected += page + line;
+    EXPECT_EQ(r.out, expected);
+    r = cli({"descramble", "-q", "--all-links", page});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(page), original);
+}
+
 } // namespace
 } // namespace veilpost

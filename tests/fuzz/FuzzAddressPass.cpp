@@ -1,5 +1,6 @@
-// The plain-text address pass over a page: every address replaced, the page still well-formed
-// and reading in a browser as before.
+// The plain-text address pass over a page, after lead characters or whatever stands before an
+// address: every address replaced, the page still well-formed and reading in a browser as
+// before.
 #include "codec/Utf8.h"
 #include "fuzz/FuzzSupport.h"
 #include "page/PageEncoding.h"
@@ -14,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string page = decodePage(input.rest()).text;
     std::string text = page;
     ScrambleRandom random(bits);
-    TextAddressPass pass(text, static_cast<ScrambleMethod>(1 + bits % 3), random);
+    TextAddressPass pass(text, static_cast<ScrambleMethod>(1 + bits % 3), random,
+                         bits & 0x80 ? AddressLeads::AnyCharacter : AddressLeads::LeadCharacters);
     const std::size_t found = pass.count();
     fuzz::require(splitAddressList(FindAddressesInText(page)).size() == found,
                   "the pass finds what FindAddressesInText lists");

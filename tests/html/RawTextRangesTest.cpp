@@ -46,5 +46,19 @@ TEST(RawTextRanges, KnowsTheMarksThatDecideThem) {
     EXPECT_FALSE(touches("a", 1));
 }
 
+TEST(RawTextRanges, CutsTheMarksOffAStretch) {
+    const std::string page = "<!--a@b--> x@y--> <script/c@d>e</script>";
+    const RawTextRanges ranges(page);
+    const auto left = [&](std::string_view from, std::size_t length) {
+        const auto [begin, end] = ranges.withoutMarks(page.find(from), page.find(from) + length);
+        return page.substr(begin, end - begin);
+    };
+    EXPECT_EQ(left("--a@b--", 7), "a@b");     // both marks of a comment
+    EXPECT_EQ(left("x@y--", 5), "x@y--");     // a "-->" that ends no comment
+    EXPECT_EQ(left("script/c@d", 10), "c@d"); // the tag name and the character after it
+    EXPECT_EQ(left("-->", 3), "");            // nothing left
+    EXPECT_EQ(left("e</script", 9), "e");
+}
+
 } // namespace
 } // namespace veilpost

@@ -31,7 +31,9 @@ PageResult onePass(std::string text, const LinkRewriteOptions& options, Scramble
     result.text = links.takeText();
     if (options.includeText &&
         (options.filter == TagFilter::Email || options.filter == TagFilter::Both)) {
-        TextAddressPass pass(result.text, options.method, random);
+        TextAddressPass pass(result.text, options.method, random,
+                             options.allAddresses ? AddressLeads::AnyCharacter
+                                                  : AddressLeads::LeadCharacters);
         for (std::size_t i = 0; i < pass.count(); ++i)
             if (auto record = pass.replaceAddress(i, "p.htm", "/p.htm")) {
                 result.records.push_back(*record);
@@ -53,7 +55,9 @@ PageResult referencePass(std::string text, const LinkRewriteOptions& options,
     }
     if (options.includeText &&
         (options.filter == TagFilter::Email || options.filter == TagFilter::Both)) {
-        reference::AddressPass pass(text, options.method, random);
+        reference::AddressPass pass(text, options.method, random,
+                                    options.allAddresses ? AddressLeads::AnyCharacter
+                                                         : AddressLeads::LeadCharacters);
         for (std::size_t i = 0; i < pass.addresses().size(); ++i)
             if (auto record = pass.replaceAddress(i, "p.htm", "/p.htm")) {
                 result.records.push_back(*record);
@@ -172,9 +176,10 @@ private:
     }
 
     std::mt19937 m_rng;
-    const std::vector<std::string> m_leads = {" ",     ">",  ":",     "=",    "&lt;",     "&nbsp;",
-                                              "&#32;", "\"", "(",     "\t",   "\xC2\xA0", "&lt",
-                                              "&#60",  "x",  "&amp;", "\r\n", "mailto:",  "<"};
+    const std::vector<std::string> m_leads = {
+        " ",  ">",        ":",   "=",     "&lt;",  "&nbsp;", "&#32;", "\"",      "(",
+        "\t", "\xC2\xA0", "&lt", "&#60",  "x",     "&amp;",  "\r\n",  "mailto:", "<",
+        ";",  "[",        "'",   "&#40;", "&#97;", "",       "<!--",  "value=\""};
     const std::vector<std::string> m_trails = {"",      " ",  "&gt;", "&gt",   ".", "<br>",
                                                "&amp;", "\"", ")",    "&#62;", "x", "&xi;"};
     const std::vector<std::string> m_texts = {
@@ -195,6 +200,8 @@ const std::vector<LinkRewriteOptions> kOptionSets = {
     {TagFilter::Urls, ScrambleMethod::Hexadecimal, true, false},
     {TagFilter::Email, ScrambleMethod::Mixed, true, false},
     {TagFilter::Urls, ScrambleMethod::Mixed, false, true},
+    {.filter = TagFilter::Both, .method = ScrambleMethod::Mixed, .allAddresses = true},
+    {.filter = TagFilter::Email, .method = ScrambleMethod::Decimal, .allAddresses = true},
 };
 
 TEST(OnePass, AgreesWithTheReferenceWhereReplacementsMeet) {
@@ -251,7 +258,7 @@ TEST(OnePass, AgreesWithTheReferenceOnEveryCorpusPage) {
         std::ifstream in(entry.path(), std::ios::binary);
         const std::string text =
             decodePage(std::string(std::istreambuf_iterator<char>(in), {})).text;
-        for (std::size_t i = 0; i < 2; ++i) {
+        for (const std::size_t i : {0u, 1u, 5u}) {
             ScrambleRandom mine(i), theirs(i);
             const PageResult got = onePass(text, kOptionSets[i], mine);
             const PageResult want = referencePass(text, kOptionSets[i], theirs);

@@ -126,6 +126,15 @@ TEST(TextAddressPass, AddressWithoutLeadCharacterGetsNoRecord) {
     EXPECT_TRUE(r.records.empty());
 }
 
+TEST(TextAddressPass, KeepsTheEndOfAComment) {
+    // "-" is an address character, so the address takes in the "--" of "-->". Scrambled, the
+    // comment would run on to the next "-->" and hide the paragraph from the browser.
+    const auto r = runPass("<!-- a@b.c--><p>shown</p><!-- x -->");
+    EXPECT_EQ(r.page, "<!-- " + dec("a@b.c") + "--><p>shown</p><!-- x -->");
+    ASSERT_EQ(r.records.size(), 1u);
+    EXPECT_EQ(r.records[0].oldTag, "a@b.c--");
+}
+
 TEST(TextAddressPass, DuplicateAddressRecordedTwiceReplacedOnce) {
     const auto r = runPass("<p>x@y.z</p> <p>X@Y.Z</p>");
     EXPECT_EQ(r.page, "<p>" + dec("x@y.z") + "</p> <p>" + dec("X@Y.Z") + "</p>");

@@ -37,6 +37,33 @@ bool followsLead(std::string_view text, std::size_t pos) {
     return pos >= 2 && text.substr(pos - 2, 2) == "\xC2\xA0";
 }
 
+// value="a@b.c": the six characters before the one in front of `pos` read "value=".
+bool inFormValue(std::string_view text, std::size_t pos) {
+    if (pos == 0) return false;
+    const std::size_t before = previousCharStart(text, pos);
+    return before >= 6 && equalsIgnoreCase(text.substr(before - 6, 6), "value=");
+}
+
+// Where an address may begin whatever stands before it: the start of the text, after a
+// character that is no address character, after a character reference; not inside a
+// reference, nor in a form field's value.
+std::vector<bool> addressStarts(std::string_view text) {
+    std::vector<bool> starts(text.size() + 1, false);
+    bool free = true;
+    for (std::size_t i = 0; i < text.size();) {
+        starts[i] = free && !inFormValue(text, i);
+        if (const auto reference = text[i] == '&' ? htmlReferenceAt(text, i) : std::nullopt) {
+            i += reference->length;
+            free = true;
+            continue;
+        }
+        const DecodedChar c = decodeUtf8At(text, i);
+        free = !IsAddressChar(c.codePoint);
+        i += c.length;
+    }
+    return starts;
+}
+
 // True when an "&" inside the stretch begins a character reference: such a stretch would cut
 // the reference apart.
 bool cutsReference(std::string_view text, std::size_t pos, std::size_t length) {
@@ -212,25 +239,56 @@ std::string findAddressesInText(std::string_view text) {
     return result;
 }
 
-AddressPass::AddressPass(std::string& pageText, ScrambleMethod method, ScrambleRandom& random)
+AddressPass::AddressPass(std::string& pageText, ScrambleMethod method, ScrambleRandom& random,
+                         AddressLeads leads)
     : m_text(pageText), m_method(method), m_random(random),
       m_addresses(splitAddressList(findAddressesInText(pageText))) {
+    if (leads == AddressLeads::AnyCharacter) m_startsAddress = addressStarts(pageText);
 }
 
 std::optional<ReplacementRecord>
 AddressPass::replaceAddress(std::size_t index, std::string_view fileName, std::string_view path) {
     const std::string& address = m_addresses.at(index);
     if (address.find_first_not_of(" \t") == std::string::npos) return std::nullopt;
-    // An address holds no lead character, so its occurrences after the different lead
-    // characters never overlap, and one pass over the page replaces them all.
-    const MatchFilter outside = outsideRawText();
-    const std::size_t replaced = replaceAllIgnoreCase(
-        m_text, CaseInsensitivePattern(address),
-        [&](std::string_view matched) { return ScrambleString(matched, m_method, m_random); },
-        [&outside](std::string_view text, TextMatch m) {
-            return followsLead(text, m.pos) && !cutsReference(text, m.pos, m.length) &&
-                   outside(text, m);
-        });
+    // An occurrence begins after a character that no address holds, so occurrences never
+    // overlap, and one pass over the page replaces them all.
+    // Of each, the part outside the marks of comments and scripts is scrambled.
+    const bool anyCharacter = !m_startsAddress.empty();
+    const RawTextRanges rawText(m_text);
+    const CaseInsensitivePattern pattern(address);
+    PatternScanner scanner(pattern, m_text);
+    std::string out;
+    std::vector<bool> starts;
+    std::size_t replaced = 0, copied = 0, from = 0;
+    while (const auto m = scanner.next(from)) {
+        const bool leads =
+            anyCharacter ? bool(m_startsAddress[m->pos]) : followsLead(m_text, m->pos);
+        if (!leads || cutsReference(m_text, m->pos, m->length) || rawText.contains(m->pos)) {
+            from = m->pos + 1;
+            continue;
+        }
+        const auto [begin, end] = rawText.withoutMarks(m->pos, m->pos + m->length);
+        const std::string scrambled =
+            ScrambleString(std::string_view(m_text).substr(begin, end - begin), m_method, m_random);
+        out.append(m_text, copied, begin - copied);
+        out += scrambled;
+        if (anyCharacter) {
+            starts.insert(starts.end(), m_startsAddress.begin() + copied,
+                          m_startsAddress.begin() + begin);
+            starts.insert(starts.end(), scrambled.size(), false);
+        }
+        copied = end;
+        from = m->pos + m->length;
+        ++replaced;
+    }
+    if (replaced > 0) {
+        out.append(m_text, copied, std::string::npos);
+        m_text = std::move(out);
+        if (anyCharacter) {
+            starts.insert(starts.end(), m_startsAddress.begin() + copied, m_startsAddress.end());
+            m_startsAddress = std::move(starts);
+        }
+    }
     const std::string key = foldedKey(address);
     if (replaced > 0)
         m_replaced.insert(key);
@@ -289,7 +347,9 @@ PageResult scramblePage(std::string text, const LinkRewriteOptions& options,
                           result.statistics);
     if (options.includeText &&
         (options.filter == TagFilter::Email || options.filter == TagFilter::Both)) {
-        AddressPass pass(text, options.method, random);
+        AddressPass pass(text, options.method, random,
+                         options.allAddresses ? AddressLeads::AnyCharacter
+                                              : AddressLeads::LeadCharacters);
         for (std::size_t i = 0; i < pass.addresses().size(); ++i)
             if (auto record = pass.replaceAddress(i, "p.htm", "/p.htm")) {
                 result.records.push_back(*record);

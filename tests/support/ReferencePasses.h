@@ -6,6 +6,7 @@
 #include "run/ReplacementRecord.h"
 #include "run/RunStatistics.h"
 #include "scramble/LinkRewrite.h"
+#include "scramble/TextAddressPass.h"
 
 #include <functional>
 #include <optional>
@@ -30,7 +31,8 @@ bool processLinkTarget(std::string& pageText, std::string_view fileName, std::st
 
 class AddressPass {
 public:
-    AddressPass(std::string& pageText, ScrambleMethod method, ScrambleRandom& random);
+    AddressPass(std::string& pageText, ScrambleMethod method, ScrambleRandom& random,
+                AddressLeads leads = AddressLeads::LeadCharacters);
     [[nodiscard]] const std::vector<std::string>& addresses() const { return m_addresses; }
     std::optional<ReplacementRecord> replaceAddress(std::size_t index, std::string_view fileName,
                                                     std::string_view path);
@@ -41,6 +43,9 @@ private:
     ScrambleRandom& m_random;
     std::vector<std::string> m_addresses;
     std::set<std::string> m_replaced;
+    // With AddressLeads::AnyCharacter: per byte of the text, whether an address may begin
+    // there in the page as it was found. Scrambled bytes never begin one.
+    std::vector<bool> m_startsAddress;
 };
 
 bool descrambleLinkTarget(std::string& pageText, std::string_view fileName, std::string_view path,
