@@ -3,6 +3,7 @@
 #include "cli/FileListPages.h"
 #include "cli/Jobs.h"
 #include "cli/PageCollector.h"
+#include "cli/QuotedName.h"
 #include "cli/Report.h"
 #include "page/DocumentBuffer.h"
 #include "page/PageEncoding.h"
@@ -73,7 +74,7 @@ public:
         if (!m_listFile.empty()) {
             std::string error;
             if (!appendFileListPages(m_listFile, paths, error)) {
-                io.err << "veilpost-cli: " << m_listFile << ": " << error << "\n";
+                io.err << "veilpost-cli: " << quotedName(m_listFile) << ": " << error << "\n";
                 return kExitFilesFailed;
             }
         }
@@ -110,7 +111,8 @@ public:
         for (std::size_t i = 0; i < paths.size(); ++i) {
             if (!audited[i].error.empty()) {
                 failed.push_back({paths[i], audited[i].error});
-                io.err << "veilpost-cli: " << paths[i] << ": " << audited[i].error << "\n";
+                io.err << "veilpost-cli: " << quotedName(paths[i]) << ": " << audited[i].error
+                       << "\n";
                 continue;
             }
             pages.push_back({paths[i], std::move(audited[i].findings)});
@@ -147,8 +149,9 @@ private:
     void writeText(std::ostream& out, const std::vector<PageFindings>& pages) const {
         std::size_t readable = 0, readablePages = 0;
         for (const PageFindings& page : pages) {
+            const std::string path = quotedName(page.path);
             for (const AuditFinding& f : page.findings)
-                out << page.path << ":" << f.line << ":" << f.column << ": " << f.text
+                out << path << ":" << f.line << ":" << f.column << ": " << f.text
                     << " \xE2\x80\x94 " << reasonText(f) << "\n";
             readable += page.findings.size();
             if (!page.findings.empty()) ++readablePages;

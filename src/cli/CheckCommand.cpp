@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "cli/QuotedName.h"
 #include "cli/RunCommand.h"
 #include "cli/ScrambleOptions.h"
 #include "run/ParallelRun.h"
@@ -56,7 +57,7 @@ protected:
         }
         for (const ReplacementRecord& record : host.records())
             if (isFinding(record))
-                io.out << record.path << ": " << record.oldTag
+                io.out << quotedName(record.path) << ": " << record.oldTag
                        << (record.kind == RecordKind::RewrittenLink ? " (link)" : " (text)")
                        << "\n";
         if (!m_quiet)

@@ -1,5 +1,7 @@
 #include "cli/CliRunHost.h"
 
+#include "cli/QuotedName.h"
+
 #include <algorithm>
 #include <csignal>
 #include <iterator>
@@ -56,7 +58,8 @@ void CliRunHost::fileStarted(std::size_t fileNumber, std::size_t fileCount,
                              const std::string& fileName, const std::string&) {
     if (!m_showProgress || fileCount == 0) return;
     const std::size_t filled = kBarWidth * fileNumber / fileCount;
-    std::string name = fileName.size() > 40 ? fileName.substr(0, 37) + "..." : fileName;
+    const std::string name =
+        fileName.size() > 40 ? quotedName(fileName.substr(0, 37)) + "..." : quotedName(fileName);
     m_err << "\r\x1b[K[" << std::string(filled, '#') << std::string(kBarWidth - filled, '.') << "] "
           << fileNumber << "/" << fileCount << " " << name << std::flush;
     m_barShown = true;
@@ -88,12 +91,12 @@ void CliRunHost::lateWriteFailure(const std::string& path, const std::string& er
 void CliRunHost::pageNote(const std::string& path, const std::string& text) {
     clearBar();
     m_notes.push_back({path, text});
-    m_err << "veilpost-cli: " << path << ": " << text << "\n";
+    m_err << "veilpost-cli: " << quotedName(path) << ": " << text << "\n";
 }
 
 void CliRunHost::skip(const std::string& path, const std::string& reason) {
     m_skipped.push_back({path, reason});
-    m_err << "veilpost-cli: " << path << ": skipped: " << reason << "\n";
+    m_err << "veilpost-cli: " << quotedName(path) << ": skipped: " << reason << "\n";
 }
 
 bool CliRunHost::cancelRequested() {
@@ -118,7 +121,7 @@ void CliRunHost::clearBar() {
 void CliRunHost::fail(const std::string& path, const std::string& error) {
     clearBar();
     m_failed.push_back({path, error});
-    m_err << "veilpost-cli: " << path << ": " << error << "\n";
+    m_err << "veilpost-cli: " << quotedName(path) << ": " << error << "\n";
 }
 
 } // namespace veilpost::cli

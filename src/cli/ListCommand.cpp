@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 #include "cli/FileListPages.h"
 #include "cli/PageCollector.h"
+#include "cli/QuotedName.h"
 #include "filelist/FileListDocument.h"
 #include "filelist/XMLConfigurationError.h"
 
@@ -64,7 +65,7 @@ private:
         try {
             SaveFileListDocument(m_listFile, pages, localDateTime(), fileListCipherKey());
         } catch (const XMLConfigurationError& e) {
-            io.err << "veilpost-cli: " << m_listFile << ": error " << e.number() << ": "
+            io.err << "veilpost-cli: " << quotedName(m_listFile) << ": error " << e.number() << ": "
                    << oneLine(e.description()) << "\n";
             return kExitFilesFailed;
         }
@@ -75,7 +76,7 @@ private:
         std::vector<std::string> pages;
         std::string error;
         if (!appendFileListPages(m_listFile, pages, error)) {
-            io.err << "veilpost-cli: " << m_listFile << ": " << error << "\n";
+            io.err << "veilpost-cli: " << quotedName(m_listFile) << ": " << error << "\n";
             return kExitFilesFailed;
         }
         std::size_t missing = 0;
@@ -83,10 +84,10 @@ private:
             if (page.empty())
                 ++missing;
             else
-                io.out << page << "\n";
+                io.out << quotedName(page) << "\n";
         }
         if (missing > 0)
-            io.err << "veilpost-cli: " << m_listFile << ": " << missing
+            io.err << "veilpost-cli: " << quotedName(m_listFile) << ": " << missing
                    << (missing == 1 ? " entry is" : " entries are")
                    << " missing (the list's Count is larger than its entries)\n";
         return kExitSuccess;

@@ -3,6 +3,7 @@
 #include "cli/FileListPages.h"
 #include "cli/Jobs.h"
 #include "cli/PageCollector.h"
+#include "cli/QuotedName.h"
 #include "page/BatchedPageFiles.h"
 #include "page/WebPageFile.h"
 
@@ -50,7 +51,7 @@ int RunCommand::pages(CommandIo& io, CliRunHost& host, std::vector<std::string>&
         std::vector<std::string> entries;
         std::string error;
         if (!appendFileListPages(m_listFile, entries, error)) {
-            io.err << "veilpost-cli: " << m_listFile << ": " << error << "\n";
+            io.err << "veilpost-cli: " << quotedName(m_listFile) << ": " << error << "\n";
             return kExitFilesFailed;
         }
         // A file list may come from elsewhere: only its web pages are run over. Entries that
@@ -65,7 +66,7 @@ int RunCommand::pages(CommandIo& io, CliRunHost& host, std::vector<std::string>&
                 host.skip(entry, "not a web page (htm, html, mht, mhtml)");
         }
         if (missing > 0)
-            io.err << "veilpost-cli: " << m_listFile << ": " << missing
+            io.err << "veilpost-cli: " << quotedName(m_listFile) << ": " << missing
                    << (missing == 1 ? " entry is" : " entries are")
                    << " missing (the list's Count is larger than its entries)\n";
     }
