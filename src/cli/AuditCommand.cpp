@@ -53,6 +53,7 @@ public:
                           "Page files (htm, html, mht, mhtml), folders to search for them, or - "
                           "for one page on standard input");
         m_app->add_option("--list", m_listFile, "Take the pages from a file-list document (.vpl)");
+        addFollowFlag(*m_app, m_follow);
         static const std::map<std::string, bool> kFormats = {{"json", true}};
         m_app->add_option("--report", m_json, "Print the findings as json")
             ->transform(CLI::CheckedTransformer(kFormats, CLI::ignore_case));
@@ -70,7 +71,12 @@ public:
                    << "Run 'veilpost-cli audit --help' for usage.\n";
             return kExitUsage;
         }
-        std::vector<std::string> paths = collectPages(m_paths);
+        CollectedPages collected =
+            collectPages(m_paths, m_follow ? FolderLinks::Follow : FolderLinks::Skip);
+        for (const SkippedEntry& entry : collected.skipped)
+            io.err << "veilpost-cli: " << quotedName(entry.path) << ": skipped: " << entry.reason
+                   << "\n";
+        std::vector<std::string>& paths = collected.pages;
         if (!m_listFile.empty()) {
             std::string error;
             if (!appendFileListPages(m_listFile, paths, error)) {
@@ -121,9 +127,9 @@ public:
         for (const PageFindings& page : pages)
             readable += page.findings.size();
         if (m_json)
-            writeJson(io.out, pages, failed);
+            writeJson(io.out, pages, failed, collected.skipped);
         else
-            writeText(io.out, pages);
+            writeText(io.out, pages, collected.skipped.size());
         io.out.flush();
         if (readable > 0) return kExitAddressesFound;
         return failed.empty() ? kExitSuccess : kExitFilesFailed;
@@ -146,7 +152,8 @@ private:
         return counts;
     }
 
-    void writeText(std::ostream& out, const std::vector<PageFindings>& pages) const {
+    void writeText(std::ostream& out, const std::vector<PageFindings>& pages,
+                   std::size_t skipped) const {
         std::size_t readable = 0, readablePages = 0;
         for (const PageFindings& page : pages) {
             const std::string path = quotedName(page.path);
@@ -157,19 +164,22 @@ private:
             if (!page.findings.empty()) ++readablePages;
         }
         if (m_quiet) return;
+        const std::string skippedText =
+            skipped > 0 ? ", " + std::to_string(skipped) + " skipped" : std::string();
         if (readable == 0) {
             out << "Nothing readable in " << pages.size()
-                << (pages.size() == 1 ? " page" : " pages") << "\n";
+                << (pages.size() == 1 ? " page" : " pages") << skippedText << "\n";
             return;
         }
         out << readable << " readable in " << readablePages << " of " << pages.size()
-            << (pages.size() == 1 ? " page" : " pages") << ":\n";
+            << (pages.size() == 1 ? " page" : " pages") << skippedText << ":\n";
         for (const auto& [key, entry] : summary(pages))
             out << "  " << entry.first << "  " << reasonText(*entry.second) << "\n";
     }
 
     void writeJson(std::ostream& out, const std::vector<PageFindings>& pages,
-                   const std::vector<FailedRead>& failed) const {
+                   const std::vector<FailedRead>& failed,
+                   const std::vector<SkippedEntry>& skipped) const {
         out << "{\n  \"findings\": [";
         const char* separator = "\n";
         std::size_t readablePages = 0;
@@ -205,12 +215,20 @@ private:
                 << ", \"error\": " << jsonString(f.error) << "}";
             separator = ", ";
         }
+        out << "],\n  \"skipped\": [";
+        separator = "";
+        for (const SkippedEntry& entry : skipped) {
+            out << separator << "{\"path\": " << jsonString(entry.path)
+                << ", \"reason\": " << jsonString(entry.reason) << "}";
+            separator = ", ";
+        }
         out << "]\n}\n";
     }
 
     CLI::App* m_app = nullptr;
     std::vector<std::string> m_paths;
     std::string m_listFile;
+    bool m_follow = false;
     bool m_json = false;
     bool m_quiet = false;
     std::size_t m_jobs = 0;

@@ -60,11 +60,14 @@ protected:
                 io.out << quotedName(record.path) << ": " << record.oldTag
                        << (record.kind == RecordKind::RewrittenLink ? " (link)" : " (text)")
                        << "\n";
-        if (!m_quiet)
+        if (!m_quiet) {
             io.out << findings << (findings == 1 ? " address" : " addresses") << " in "
                    << outcome.statistics.searchedFiles
                    << (outcome.statistics.searchedFiles == 1 ? " page" : " pages")
-                   << " would be scrambled\n";
+                   << " would be scrambled";
+            if (!host.skipped().empty()) io.out << ", " << host.skipped().size() << " skipped";
+            io.out << "\n";
+        }
         io.out.flush();
         return exitCode(outcome, host, findings);
     }

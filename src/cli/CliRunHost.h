@@ -67,7 +67,8 @@ public:
 
     // A page that was accepted for writing but could not be put in place afterwards.
     void lateWriteFailure(const std::string& path, const std::string& error);
-    // A listed entry that the run leaves alone (not a web page), with the reason.
+    // An entry that the run leaves alone, with the reason: a symbolic link in a folder, a
+    // listed file that is no web page.
     void skip(const std::string& path, const std::string& reason);
     // How many temporary files of interrupted runs were removed (or, by a run that writes
     // nothing, found) before the run.

@@ -44,6 +44,7 @@ public:
         m_save->add_option("LIST", m_listFile, "The file-list document to write")->required();
         m_save->add_option("PATH", m_paths, "Page files, or folders to search for them")
             ->required();
+        addFollowFlag(*m_save, m_follow);
         m_show = m_app->add_subcommand("show", "Print the pages of a file list, one a line");
         m_show->footer("Example: veilpost-cli list show site.vpl");
         m_show->add_option("LIST", m_listFile, "The file-list document to read")->required();
@@ -56,7 +57,12 @@ private:
     int save(CommandIo& io) {
         // Full paths, as the desktop program's file list holds them: the list must name the
         // same files wherever it is opened from.
-        std::vector<std::string> pages = collectPages(m_paths);
+        CollectedPages collected =
+            collectPages(m_paths, m_follow ? FolderLinks::Follow : FolderLinks::Skip);
+        for (const SkippedEntry& entry : collected.skipped)
+            io.err << "veilpost-cli: " << quotedName(entry.path) << ": skipped: " << entry.reason
+                   << "\n";
+        std::vector<std::string>& pages = collected.pages;
         for (std::string& page : pages) {
             std::error_code error;
             const std::filesystem::path absolute = std::filesystem::absolute(page, error);
@@ -98,6 +104,7 @@ private:
     CLI::App* m_show = nullptr;
     std::string m_listFile;
     std::vector<std::string> m_paths;
+    bool m_follow = false;
 };
 
 } // namespace

@@ -114,6 +114,8 @@ std::string tsvField(std::string_view text) {
 }
 
 void writeTsvReport(std::ostream& out, const CliRunHost& host) {
+    for (const PageNote& entry : host.skipped())
+        out << tsvField("Skipped: '" + entry.path + "'") << "\t\t" << tsvField(entry.text) << '\n';
     for (const ReplacementRecord& record : host.records())
         out << tsvField(recordFileColumn(record, english())) << '\t' << tsvField(record.oldTag)
             << '\t' << tsvField(recordNewTagColumn(record, english())) << '\n';

@@ -12,7 +12,9 @@ namespace veilpost::cli {
 enum class ReportFormat { None, Tsv, Json };
 
 // Every record as "File<TAB>Old tag<TAB>New tag", one line each, as the replacement list
-// copies them; in every field a backslash, tab, line feed and carriage return are written as
+// copies them, after a line "Skipped: 'PATH'<TAB><TAB>REASON" for every entry the run passed
+// over (a symbolic link in a folder, a listed file that is no web page); in every field a
+// backslash, tab, line feed and carriage return are written as
 // "\\", "\t", "\n" and "\r", so that a line is always one record of three fields.
 void writeTsvReport(std::ostream& out, const CliRunHost& host);
 

@@ -25,6 +25,7 @@ CLI::App* RunCommand::addRunSubcommand(CLI::App& app, const std::string& name,
                       "Page files (htm, html, mht, mhtml), folders to search for them, or - for "
                       "one page on standard input");
     m_app->add_option("--list", m_listFile, "Take the pages from a file-list document (.vpl)");
+    addFollowFlag(*m_app, m_follow);
     static const std::map<std::string, ReportFormat> kFormats = {{"tsv", ReportFormat::Tsv},
                                                                  {"json", ReportFormat::Json}};
     m_app->add_option("--report", m_report, "Print every finding on standard output: tsv or json")
@@ -46,7 +47,11 @@ int RunCommand::pages(CommandIo& io, CliRunHost& host, std::vector<std::string>&
                << "Run 'veilpost-cli " << m_app->get_name() << " --help' for usage.\n";
         return kExitUsage;
     }
-    result = collectPages(m_paths);
+    CollectedPages collected =
+        collectPages(m_paths, m_follow ? FolderLinks::Follow : FolderLinks::Skip);
+    result = std::move(collected.pages);
+    for (const SkippedEntry& entry : collected.skipped)
+        host.skip(entry.path, entry.reason);
     if (!m_listFile.empty()) {
         std::vector<std::string> entries;
         std::string error;

@@ -49,6 +49,7 @@ protected:
     CLI::App* m_app = nullptr;
     std::vector<std::string> m_paths;
     std::string m_listFile;
+    bool m_follow = false; // follow symbolic links inside folders
     ReportFormat m_report = ReportFormat::None;
     bool m_quiet = false;
     std::size_t m_jobs = 0; // 0: as many as the machine has cores
@@ -58,8 +59,9 @@ private:
     int runFilter(CommandIo& io);
 
     // The pages to work on. Anything but kExitSuccess is the exit code of an error already
-    // reported: a missing PATH, or a file list that cannot be read. A file list's entries that
-    // are no web pages are passed to `host` as skipped.
+    // reported: a missing PATH, or a file list that cannot be read. The symbolic links a folder
+    // walk passes over and a file list's entries that are no web pages are passed to `host` as
+    // skipped.
     int pages(CommandIo& io, CliRunHost& host, std::vector<std::string>& result) const;
     // Removes what interrupted runs left in the pages' folders (a run that writes nothing only
     // counts it) and says so.

@@ -88,7 +88,8 @@ TEST(AuditCli, JsonReportHoldsFindingsAndTheSummary) {
             "    {\"reason\": \"after-character\", \"character\": \"(\", \"explanation\": \"after "
             "'(': not one of the characters after which plain addresses are replaced\", "
             "\"count\": 2}\n"
-            "  ],\n  \"pages\": 1, \"readablePages\": 1,\n  \"failed\": []\n}\n");
+            "  ],\n  \"pages\": 1, \"readablePages\": 1,\n  \"failed\": [],\n  \"skipped\": "
+            "[]\n}\n");
 }
 
 TEST(AuditCli, ReadsOnePageFromStandardInput) {

@@ -75,11 +75,12 @@ struct SiteRun {
 };
 
 // The command on a fresh copy of the site with `jobs`; the copy's folder reads ROOT in the output.
+// The walk follows the site's links (--follow), so that the loop among them fails midway.
 SiteRun runOnSite(std::vector<std::string> args, const std::string& jobs) {
     TempDir dir;
     makeSite(dir.path());
-    args.insert(args.end(),
-                {"--jobs", jobs, (dir / "site").string(), (dir / "gone.html").string()});
+    args.insert(args.end(), {"--follow", "--jobs", jobs, (dir / "site").string(),
+                             (dir / "gone.html").string()});
     SiteRun run{cli(args), siteFiles(dir / "site")};
     run.result.out = replaceAll(run.result.out, dir.path().string(), "ROOT");
     run.result.err = replaceAll(run.result.err, dir.path().string(), "ROOT");
