@@ -5,13 +5,12 @@
 #include "cli/PageCollector.h"
 #include "cli/QuotedName.h"
 #include "cli/Report.h"
+#include "cli/StandardInputPage.h"
 #include "page/DocumentBuffer.h"
 #include "page/PageEncoding.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <istream>
-#include <iterator>
 #include <map>
 #include <new>
 #include <ostream>
@@ -90,14 +89,19 @@ public:
             std::string error; // the page could not be read
         };
         std::vector<Audited> audited(paths.size());
-        // Standard input is read once, for its first "-".
+        // Standard input is read once, for its first "-", as a page file is read.
         const auto input = std::find(paths.begin(), paths.end(), "-");
         std::string standardInput;
-        if (input != paths.end()) standardInput.assign(std::istreambuf_iterator<char>(io.in), {});
+        std::error_code inputError;
+        if (input != paths.end()) inputError = readStandardInput(io.in, standardInput);
         const auto inputIndex = static_cast<std::size_t>(input - paths.begin());
         forEachInParallel(paths.size(), jobCount(m_jobs), [&](std::size_t i) {
             try {
                 std::string bytes;
+                if (i == inputIndex && inputError) {
+                    audited[i].error = inputError.message();
+                    return;
+                }
                 if (i == inputIndex)
                     bytes = std::move(standardInput);
                 else if (paths[i] == "-")

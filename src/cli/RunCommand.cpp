@@ -4,15 +4,14 @@
 #include "cli/Jobs.h"
 #include "cli/PageCollector.h"
 #include "cli/QuotedName.h"
+#include "cli/StandardInputPage.h"
 #include "page/BatchedPageFiles.h"
+#include "page/FileError.h"
 #include "page/WebPageFile.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <istream>
-#include <iterator>
 #include <map>
-#include <optional>
 #include <set>
 
 namespace veilpost::cli {
@@ -82,27 +81,24 @@ namespace {
 
 constexpr const char* kStandardInput = "-";
 
-// The one page of a filter run: read from standard input, its result kept for standard output.
-class StandardInputPage : public PageFiles {
+// The host of a filter run: the tool's own, which also hands the finished page on to standard
+// output when the run left it unchanged.
+class FilterRunHost : public CliRunHost {
 public:
-    explicit StandardInputPage(std::string bytes) : m_input(std::move(bytes)) {}
+    FilterRunHost(std::ostream& err, CliRunHostOptions options, StandardInputPage& page)
+        : CliRunHost(err, options), m_page(page) {}
 
-    bool exists(const std::filesystem::path& path) override { return path == kStandardInput; }
-    std::error_code read(const std::filesystem::path&, std::string& bytes) override {
-        bytes = m_input;
-        return {};
+    void pageFinished(const std::string& path, const std::string&,
+                      const std::string& pageText) override {
+        if (const std::error_code error = m_page.finished(pageText, !failed().empty()))
+            reportError({.number = systemErrorNumber(error),
+                         .description = describeFileError(error, englishStrings()),
+                         .path = path});
     }
-    std::error_code write(const std::filesystem::path&, std::string_view bytes,
-                          PageWriteNotes&) override {
-        m_output = bytes;
-        return {};
-    }
-    // The page as the run left it: what it wrote, or the input when it wrote nothing.
-    [[nodiscard]] const std::string& result() const { return m_output ? *m_output : m_input; }
+    [[nodiscard]] bool wantsPageTexts() const override { return true; }
 
 private:
-    std::string m_input;
-    std::optional<std::string> m_output;
+    StandardInputPage& m_page;
 };
 
 } // namespace
@@ -113,20 +109,21 @@ int RunCommand::runFilter(CommandIo& io) {
                << ": - (one page on standard input) goes alone, without other PATHs or --list\n";
         return kExitUsage;
     }
-    StandardInputPage page(std::string(std::istreambuf_iterator<char>(io.in), {}));
-    CliRunHost host(io.err, {.showProgress = false, .keepRecords = needsRecords()});
-    const StringTable strings(Language::English);
+    // The page goes out as soon as the run is done with it, straight from the run's own
+    // buffer; a run cancelled before gives none, half a pipeline's output being worse than none.
+    using Output = StandardInputPage::Output;
+    const Output output = !writesPages()          ? Output::Nothing
+                          : summaryStyle().dryRun ? Output::Input
+                                                  : Output::Result;
+    StandardInputPage page(io.in, io.out, output);
+    // Only now: until the input has ended, Ctrl-C ends the tool as any filter's.
     InterruptGuard interrupt;
+    FilterRunHost host(io.err, {.showProgress = false, .keepRecords = needsRecords()}, page);
+    const StringTable strings(Language::English);
     const RunOutcome outcome = runEngine({kStandardInput}, page, host, strings);
     if (!writesPages()) return reportOutcome(io, host, outcome);
     CommandIo reportIo{io.in, io.err, io.err, false};
-    const int code = reportOutcome(reportIo, host, outcome);
-    // A cancelled run gives no page: half a pipeline's output is worse than none.
-    if (outcome.kind == RunOutcome::Kind::Completed) {
-        io.out << page.result();
-        io.out.flush();
-    }
-    return code;
+    return reportOutcome(reportIo, host, outcome);
 }
 
 void RunCommand::handleLeftovers(CommandIo& io, CliRunHost& host,

@@ -2,6 +2,7 @@
 // for byte what the same run writes to a file.
 #include "cli/CliRunner.h"
 #include "support/ChildProcess.h"
+#include "support/NamedCase.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,89 @@ TEST(FilterCli, StandardInputGoesAlone) {
         EXPECT_NE(r.err.find("goes alone"), std::string::npos) << r.err;
     }
 }
+
+// A page that the run leaves unchanged comes out as it went in, in any encoding; one that
+// fails comes out as nothing, since the run worked on the input itself.
+TEST(FilterCli, AnUnchangedPageComesOutAsItWentInAndAFailedOneNotAtAll) {
+    const std::string utf16 = std::string("\xFF\xFE<\0p\0>\0x\0<\0/\0p\0>\0", 18);
+    ProcessResult r = cli({"scramble", "-q", "-"}, utf16);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, utf16);
+    r = cli({"scramble", "-q", "-"}, "<meta charset=\"shift_jis\"><p>\x81</p>");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "veilpost-cli: -: cannot be read as Shift_JIS without loss\n");
+}
+
+// The input comes from `producer` through a pipe: `producer | veilpost-cli ARGS`.
+ProcessResult throughPipe(const std::string& producer, const std::vector<std::string>& args) {
+    std::vector<std::string> shellArgs = {"-c", producer + " 2>/dev/null | exec \"$0\" \"$@\"",
+                                          testing_support::cliProgram()};
+    shellArgs.insert(shellArgs.end(), args.begin(), args.end());
+    return testing_support::runProgram("/bin/sh", shellArgs, {},
+                                       testing_support::isolatedEnvironment());
+}
+
+const std::string kOneByteTooMany = "head -c 268435457 /dev/zero";
+const std::string kTooLargeLine = "veilpost-cli: -: the page is larger than 256 MiB\n";
+
+struct LimitCase : testing_support::NamedCase<LimitCase> {
+    std::string producer;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string err;
+    bool sameAsFile; // a file of the same size gives the same line and exit code
+};
+
+class StandardInputLimitTest : public testing::TestWithParam<LimitCase> {};
+
+// Standard input gets the limit of a page file: one byte beyond 256 MiB fails with the file's
+// message, promptly even when the input never ends, and nothing reaches standard output.
+TEST_P(StandardInputLimitTest, FailsLikeAFileThatLarge) {
+    const LimitCase& c = GetParam();
+    const ProcessResult r = throughPipe(c.producer, c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out.size(), 0u);
+    if (!c.sameAsFile) return;
+    TempDir dir;
+    const fs::path page = dir / "big.html";
+    writeFile(page, "");
+    fs::resize_file(page, (256u << 20) + 1); // sparse: takes no room
+    std::vector<std::string> args = c.args;
+    args.back() = page.string();
+    const ProcessResult file = cli(args);
+    EXPECT_EQ(file.exitCode, r.exitCode);
+    EXPECT_EQ(file.err, "veilpost-cli: " + page.string() + ": the page is larger than 256 MiB\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, StandardInputLimitTest,
+    testing::Values(
+        LimitCase{"Scramble", kOneByteTooMany, {"scramble", "-q", "-"}, 1, kTooLargeLine, true},
+        LimitCase{"Descramble", kOneByteTooMany, {"descramble", "-q", "-"}, 1, kTooLargeLine, true},
+        LimitCase{"Check", kOneByteTooMany, {"check", "-q", "-"}, 1, kTooLargeLine, true},
+        LimitCase{"Audit", kOneByteTooMany, {"audit", "-q", "-"}, 1, kTooLargeLine, true},
+        LimitCase{"DryRun",
+                  kOneByteTooMany,
+                  {"scramble", "-q", "--dry-run", "-"},
+                  1,
+                  kTooLargeLine,
+                  true},
+        LimitCase{"SummaryOnStandardError",
+                  kOneByteTooMany,
+                  {"scramble", "-"},
+                  1,
+                  kTooLargeLine + "Some files could not be processed!\n"
+                                  "Scrambled 1 page, 0 written\n"
+                                  "  replaced tags: 0, replaced texts: 0, already scrambled tags: "
+                                  "0, other tags: 0, failed files: 1\n",
+                  false},
+        LimitCase{
+            "EndlessScramble", "cat /dev/zero", {"scramble", "-q", "-"}, 1, kTooLargeLine, false},
+        LimitCase{"EndlessAudit", "cat /dev/zero", {"audit", "-q", "-"}, 1, kTooLargeLine, false},
+        LimitCase{"AtTheLimit", "head -c 268435456 /dev/zero", {"audit", "-q", "-"}, 0, "", false}),
+    testing_support::caseName);
 
 } // namespace
 } // namespace veilpost
