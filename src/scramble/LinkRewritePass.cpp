@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <optional>
-#include <set>
 #include <span>
 #include <tuple>
 #include <utility>
@@ -148,6 +148,7 @@ LinkRewritePass::LinkRewritePass(std::string pageText, std::vector<std::string> 
         if (web && m_options.includeText && m_options.filter != TagFilter::Email)
             m_ops.push_back({t, OpKind::Text});
     }
+    m_leftAlone.assign(m_ops.size(), false);
 }
 
 LinkRewritePass::~LinkRewritePass() = default;
@@ -175,10 +176,14 @@ bool LinkRewritePass::processNext(std::string_view fileName, std::string_view pa
     case Treatment::Treated:
         break;
     }
+    const std::size_t op = m_firstOpOfTarget[t];
+    planThrough(op);
+    // Every occurrence of the target stands where no rewrite goes: it stays as it is, so the
+    // link is not claimed as scrambled, and a check after the scramble does not list it again.
+    if (m_leftAlone[op]) return false;
     records.push_back(
         {RecordKind::RewrittenLink, std::string(fileName), std::string(path), target,
          ScrambleKeepingReferences(linkDisplayText(target, m_options), m_options.method, random)});
-    const std::size_t op = m_firstOpOfTarget[t];
     executeOp(op, random);
     ++statistics.replacedTags;
     if (op + 1 < m_ops.size() && m_ops[op + 1].target == t) {
@@ -188,12 +193,15 @@ bool LinkRewritePass::processNext(std::string_view fileName, std::string_view pa
     return true;
 }
 
+void LinkRewritePass::planThrough(std::size_t op) {
+    if (op < m_roundEnd) return;
+    if (!m_done.empty()) m_text = build(m_done);
+    m_done.clear();
+    planFrom(op);
+}
+
 void LinkRewritePass::executeOp(std::size_t op, ScrambleRandom& random) {
-    if (op >= m_roundEnd) {
-        if (!m_done.empty()) m_text = build(m_done);
-        m_done.clear();
-        planFrom(op);
-    }
+    planThrough(op);
     const std::size_t k = op - m_roundBegin;
     for (std::size_t c = m_claimsBegin[k]; c < m_claimsBegin[k + 1]; ++c) {
         const Claim& claim = m_claims[c];
@@ -283,10 +291,11 @@ void LinkRewritePass::planFrom(std::size_t firstOp) {
     ByteMarks claimed(text.size()), values(text.size());
     bool anyClaim = false;
     // An op that repeats an earlier one of the round (same kind, same text in any case, same
-    // trailing blanks) finds nothing left to replace. Trailing blanks are rare: the ops
-    // without them are told by kind and key alone.
-    std::vector<bool> seenWithoutTail(2 * keys.size());
-    std::set<std::tuple<OpKind, std::size_t, std::string_view>> seenWithTail;
+    // trailing blanks) finds nothing left to replace, and is left alone when that one is. Trailing
+    // blanks are rare: the ops without them are told by kind and key alone.
+    constexpr std::size_t kUnseen = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> firstWithoutTail(2 * keys.size(), kUnseen);
+    std::map<std::tuple<OpKind, std::size_t, std::string_view>, std::size_t> firstWithTail;
     constexpr std::string_view kHref = "href=";
 
     for (std::size_t op = firstOp; op < m_ops.size(); ++op) {
@@ -303,16 +312,20 @@ void LinkRewritePass::planFrom(std::size_t firstOp) {
         }
         const std::size_t firstClaim = m_claims.size();
         m_claimsBegin[op - firstOp] = firstClaim;
-        if (tail.empty()) {
-            const std::size_t slot = 2 * key + (kind == OpKind::Text);
-            if (seenWithoutTail[slot]) continue;
-            seenWithoutTail[slot] = true;
-        } else if (!seenWithTail.emplace(kind, key, tail).second) {
+        // The plain-text step of a link left alone leaves its text alone too.
+        if (kind == OpKind::Text && m_leftAlone[op - 1]) continue;
+        std::size_t& first =
+            tail.empty() ? firstWithoutTail[2 * key + (kind == OpKind::Text)]
+                         : firstWithTail.try_emplace({kind, key, tail}, kUnseen).first->second;
+        if (first != kUnseen) {
+            m_leftAlone[op] = m_leftAlone[first];
             continue;
         }
+        first = op;
         const bool unquotedPossible = isUnquotedValue(bare);
         std::vector<Claim>& claims = m_claims;
         std::size_t from = 0, copied = 0;
+        bool present = false; // an occurrence still stands in the page as it is
         for (const Occurrence& occurrence : occurrences.of(key)) {
             const std::size_t p = occurrence.pos, end = p + occurrence.length;
             if (p < from) continue;
@@ -324,6 +337,7 @@ void LinkRewritePass::planFrom(std::size_t firstOp) {
                 closeRound(op);
                 return;
             }
+            present = true;
             if (kind == OpKind::Href) {
                 const auto hrefBefore = [&](std::size_t length) {
                     return p >= length && p - length >= copied && !claimed.any(p - length, p) &&
@@ -349,6 +363,16 @@ void LinkRewritePass::planFrom(std::size_t firstOp) {
                 claims.push_back({p, end, p, end, false});
             }
             from = copied = claims.back().end;
+        }
+        if (kind == OpKind::Href) {
+            // Where the occurrences stand only in scripts, style sheets or other places no
+            // rewrite reaches, the link is left alone, unless an earlier link of the same text
+            // was rewritten (its occurrences are gone from the page then).
+            const std::string hrefKey = keys.folded(key) + '\0' + std::string(tail);
+            if (claims.size() > firstClaim)
+                m_rewrittenHrefs.insert(hrefKey);
+            else if (present && !m_rewrittenHrefs.count(hrefKey))
+                m_leftAlone[op] = true;
         }
         bool touchesMarks = false;
         for (std::size_t c = firstClaim; c < claims.size(); ++c) {

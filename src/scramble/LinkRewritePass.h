@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,9 +16,11 @@ class KeySet;
 class RawTextRanges;
 
 // The link rewrite of one page for all its link targets: the same records, counts, Mixed draws
-// and page text as ProcessLinkTarget called for each target in turn, but the page is read
-// once for all targets (a table of their distinct texts) and written once, so its cost grows
-// with the page and not with the page times its links.
+// and page text as ProcessLinkTarget called for each target in turn (except that a target
+// whose text an earlier target of the page rewrote still counts, even where its only
+// occurrences left stand in scripts), but the page is read once for all targets (a table of
+// their distinct texts) and written once, so its cost grows with the page and not with the
+// page times its links.
 class LinkRewritePass {
 public:
     LinkRewritePass(std::string pageText, std::vector<std::string> targets,
@@ -60,6 +63,8 @@ private:
         ScrambleRandom random;
     };
 
+    // Plans the round that holds `op`, when the current one ends before it.
+    void planThrough(std::size_t op);
     void executeOp(std::size_t op, ScrambleRandom& random);
     void planFrom(std::size_t firstOp);
     // m_text with the replacements of `done` made.
@@ -71,6 +76,11 @@ private:
     std::vector<Op> m_ops;
     std::vector<std::size_t> m_firstOpOfTarget;
     std::size_t m_next = 0;
+    // Per op, once planned: every occurrence of its target stands where no rewrite goes, so
+    // the target is neither rewritten, recorded nor counted.
+    std::vector<bool> m_leftAlone;
+    // The folded text (and trailing blanks) of every link target rewritten in this pass.
+    std::set<std::string> m_rewrittenHrefs;
 
     // A round plans the ops from m_roundBegin on against m_text, up to m_roundEnd: the first op
     // whose result could depend on the replacements before it in a way the plan cannot see.

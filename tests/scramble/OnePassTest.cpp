@@ -46,9 +46,10 @@ PageResult onePass(std::string text, const LinkRewriteOptions& options, Scramble
 PageResult referencePass(std::string text, const LinkRewriteOptions& options,
                          ScrambleRandom& random, std::vector<std::string>* steps = nullptr) {
     PageResult result;
+    reference::RewrittenLinks rewritten;
     for (const std::string& target : FindAnchorTags(text)) {
         reference::processLinkTarget(text, "p.htm", "/p.htm", target, options, random,
-                                     result.records, result.statistics);
+                                     result.records, result.statistics, rewritten);
         if (steps) steps->push_back(text);
     }
     if (options.includeText &&

@@ -132,7 +132,7 @@ std::size_t rewriteHrefValues(std::string& pageText, std::string_view target,
 bool processLinkTarget(std::string& pageText, std::string_view fileName, std::string_view path,
                        std::string_view target, const LinkRewriteOptions& options,
                        ScrambleRandom& random, std::vector<ReplacementRecord>& records,
-                       RunStatistics& statistics) {
+                       RunStatistics& statistics, RewrittenLinks& rewritten) {
     if (target.substr(0, 2) == "&#") {
         records.push_back({RecordKind::AlreadyScrambledLink,
                            std::string(fileName),
@@ -149,6 +149,17 @@ bool processLinkTarget(std::string& pageText, std::string_view fileName, std::st
         ++statistics.otherTags;
         return false;
     }
+
+    // A target that stands in the page, but only where no rewrite goes, is left alone.
+    const std::string_view bare = withoutTrailingBlanks(target);
+    const std::string key = foldedKey(bare) + '\0' + std::string(target.substr(bare.size()));
+    std::string probe = pageText;
+    if (rewriteHrefValues(probe, target, [](std::string_view text) { return std::string(text); }) >
+        0)
+        rewritten.insert(key);
+    else if (!rewritten.count(key) &&
+             PatternScanner(CaseInsensitivePattern{std::string(bare)}, pageText).next(0))
+        return false;
 
     const auto scramble = [&](std::string_view text) {
         return ScrambleKeepingReferences(text, options.method, random);
@@ -284,9 +295,10 @@ namespace veilpost::reference {
 PageResult scramblePage(std::string text, const LinkRewriteOptions& options,
                         ScrambleRandom& random) {
     PageResult result;
+    RewrittenLinks rewritten;
     for (const std::string& target : FindAnchorTags(text))
         processLinkTarget(text, "p.htm", "/p.htm", target, options, random, result.records,
-                          result.statistics);
+                          result.statistics, rewritten);
     if (options.includeText &&
         (options.filter == TagFilter::Email || options.filter == TagFilter::Both)) {
         AddressPass pass(text, options.method, random);

@@ -21,10 +21,15 @@ namespace veilpost::reference {
 std::size_t rewriteHrefValues(std::string& pageText, std::string_view target,
                               const std::function<std::string(std::string_view)>& transform);
 
+// The link targets of one page rewritten so far (folded text and trailing blanks): a target
+// whose occurrences all stand where no rewrite goes is left alone, unless one of these was
+// the same.
+using RewrittenLinks = std::set<std::string>;
+
 bool processLinkTarget(std::string& pageText, std::string_view fileName, std::string_view path,
                        std::string_view target, const LinkRewriteOptions& options,
                        ScrambleRandom& random, std::vector<ReplacementRecord>& records,
-                       RunStatistics& statistics);
+                       RunStatistics& statistics, RewrittenLinks& rewritten);
 
 [[nodiscard]] std::string findAddressesInText(std::string_view pageText);
 
