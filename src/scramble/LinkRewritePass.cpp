@@ -140,14 +140,18 @@ LinkRewritePass::LinkRewritePass(std::string pageText, std::vector<std::string> 
                                  const LinkRewriteOptions& options)
     : m_text(std::move(pageText)), m_targets(std::move(targets)), m_options(options) {
     m_firstOpOfTarget.reserve(m_targets.size());
+    std::vector<std::size_t> webTargets;
     for (std::size_t t = 0; t < m_targets.size(); ++t) {
         m_firstOpOfTarget.push_back(m_ops.size());
         bool web = false;
         if (treatmentOf(m_targets[t], m_options, web) != Treatment::Treated) continue;
         m_ops.push_back({t, OpKind::Href});
         if (web && m_options.includeText && m_options.filter != TagFilter::Email)
-            m_ops.push_back({t, OpKind::Text});
+            webTargets.push_back(t);
     }
+    m_firstTextOp = m_ops.size();
+    for (const std::size_t t : webTargets)
+        m_ops.push_back({t, OpKind::Text});
     m_leftAlone.assign(m_ops.size(), false);
 }
 
@@ -186,11 +190,30 @@ bool LinkRewritePass::processNext(std::string_view fileName, std::string_view pa
          ScrambleKeepingReferences(linkDisplayText(target, m_options), m_options.method, random)});
     executeOp(op, random);
     ++statistics.replacedTags;
-    if (op + 1 < m_ops.size() && m_ops[op + 1].target == t) {
-        executeOp(op + 1, random);
-        ++statistics.replacedTexts;
-    }
     return true;
+}
+
+bool LinkRewritePass::finishTextSteps(ScrambleRandom& random, RunStatistics& statistics) {
+    const auto handledUpTo = [&](std::size_t op) {
+        return op < m_ops.size() && m_ops[op].target < m_next;
+    };
+    if (m_textStepsDone || !handledUpTo(m_firstTextOp)) return false;
+    m_textStepsDone = true;
+    // After a cancel the plan may hold links that were never handled: planned afresh, the
+    // steps reach what those links would have taken.
+    if (m_next < m_targets.size() && m_roundEnd > m_firstTextOp) {
+        if (!m_done.empty()) m_text = build(m_done);
+        m_done.clear();
+        planFrom(m_firstTextOp);
+    }
+    bool stepped = false;
+    for (std::size_t op = m_firstTextOp; handledUpTo(op); ++op) {
+        if (m_leftAlone[m_firstOpOfTarget[m_ops[op].target]]) continue;
+        executeOp(op, random);
+        ++statistics.replacedTexts;
+        stepped = true;
+    }
+    return stepped;
 }
 
 void LinkRewritePass::planThrough(std::size_t op) {
@@ -313,7 +336,7 @@ void LinkRewritePass::planFrom(std::size_t firstOp) {
         const std::size_t firstClaim = m_claims.size();
         m_claimsBegin[op - firstOp] = firstClaim;
         // The plain-text step of a link left alone leaves its text alone too.
-        if (kind == OpKind::Text && m_leftAlone[op - 1]) continue;
+        if (kind == OpKind::Text && m_leftAlone[m_firstOpOfTarget[m_ops[op].target]]) continue;
         std::size_t& first =
             tail.empty() ? firstWithoutTail[2 * key + (kind == OpKind::Text)]
                          : firstWithTail.try_emplace({kind, key, tail}, kUnseen).first->second;

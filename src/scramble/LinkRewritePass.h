@@ -33,10 +33,17 @@ public:
     // How many targets have been handled.
     [[nodiscard]] std::size_t handled() const { return m_next; }
 
-    // Handles the next target (the first, then the second, ...) as ProcessLinkTarget does and
-    // gives its result. There must be one left.
+    // Handles the next target (the first, then the second, ...) as ProcessLinkTarget does,
+    // all but its plain-text step, and gives its result. There must be one left.
     bool processNext(std::string_view fileName, std::string_view path, ScrambleRandom& random,
                      std::vector<ReplacementRecord>& records, RunStatistics& statistics);
+
+    // The plain-text steps of the web addresses handled so far (with includeText under the
+    // Urls and Both filters), in their order, each counted under replacedTexts; once, after
+    // the links. So a link that holds another's address ("http://web.archive.org/web/1/" and
+    // "http://x.org/") is scrambled whole before the address is scrambled elsewhere. True
+    // when there was a step.
+    bool finishTextSteps(ScrambleRandom& random, RunStatistics& statistics);
 
     // The page text with every target handled so far.
     [[nodiscard]] std::string text() const;
@@ -75,6 +82,8 @@ private:
     LinkRewriteOptions m_options;
     std::vector<Op> m_ops;
     std::vector<std::size_t> m_firstOpOfTarget;
+    std::size_t m_firstTextOp = 0; // the plain-text steps follow every link's op
+    bool m_textStepsDone = false;
     std::size_t m_next = 0;
     // Per op, once planned: every occurrence of its target stands where no rewrite goes, so
     // the target is neither rewritten, recorded nor counted.

@@ -13,6 +13,7 @@
 namespace veilpost::check_after_scramble {
 namespace {
 
+namespace fs = std::filesystem;
 using testing_support::dec;
 using testing_support::kEnglish;
 using testing_support::readFile;
@@ -50,12 +51,13 @@ RunOutcome runOver(const std::vector<std::string>& paths, const LinkRewriteOptio
 }
 
 // In an expected page "{M}" stands for the scrambled "mailto:i@x.org", "{T}" for "i@x.org" and
-// "{U}" for "http://x.org/", each in Decimal.
+// "{U}" for "http://x.org/", "{A}" for "http://a.org/1/http://x.org/", each in Decimal.
 std::string expand(std::string page) {
     for (const auto& [mark, by] :
          {std::pair<std::string, std::string>{"{M}", dec("mailto:i@x.org")},
           {"{T}", dec("i@x.org")},
-          {"{U}", dec("http://x.org/")}})
+          {"{U}", dec("http://x.org/")},
+          {"{A}", dec("http://a.org/1/http://x.org/")}})
         for (std::size_t p = page.find(mark); p != std::string::npos; p = page.find(mark, p))
             page.replace(p, mark.size(), by);
     return page;
@@ -150,6 +152,11 @@ INSTANTIATE_TEST_SUITE_P(
                   kUrls, 2, 2,
                   R"(<script>document.write('<a href="http://x.org/">x</a>');</script>)"
                   R"(<a href="{U}">{U}</a>)"},
+        // The address's plain-text step comes after every link, so it never cuts into the
+        // archive's link, which is scrambled whole.
+        ShapeCase{"ArchiveLinkHoldingAnotherLink",
+                  R"(<a href="http://x.org/">x</a> <a href="http://a.org/1/http://x.org/">old</a>)",
+                  kUrls, 2, 2, R"(<a href="{U}">x</a> <a href="{A}">old</a>)"},
         ShapeCase{"HttpsLinkWrittenByAScript",
                   R"(<script>w('<a href="https://x.org/">x</a>')</script>)", kBothHttps, 0, 0,
                   R"(<script>w('<a href="https://x.org/">x</a>')</script>)"},
@@ -158,6 +165,61 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"LinkWithoutItsClosingQuote", R"(<a href="mailto:i@x.org>mail</a>)", kEmail, 0, 1,
                   R"(<a href="mailto:{T}>mail</a>)"}),
     testing_support::caseName);
+
+// Pages held in memory that the run finds without looking at the disk.
+class CorpusFiles : public testing_support::MemoryPageFiles {
+public:
+    bool exists(const fs::path& path) override { return pages.count(path.string()) > 0; }
+};
+
+TEST(CheckAfterScramble, FindsNothingOnAnyCorpusPage) {
+    std::error_code error;
+    if (!fs::is_directory(VEILPOST_CORPUS, error)) GTEST_SKIP() << "corpus not present";
+    CorpusFiles original;
+    std::vector<std::string> paths;
+    for (const auto& entry : fs::recursive_directory_iterator(VEILPOST_CORPUS)) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".htm" && ext != ".html") continue;
+        paths.push_back(entry.path().string());
+        original.pages[paths.back()] = readFile(entry.path());
+    }
+    std::sort(paths.begin(), paths.end());
+    ASSERT_GT(paths.size(), 50u);
+
+    const LinkRewriteOptions optionSets[] = {
+        {.filter = TagFilter::Email, .method = ScrambleMethod::Mixed, .includeText = true},
+        {.filter = TagFilter::Both,
+         .method = ScrambleMethod::Mixed,
+         .includeText = true,
+         .httpsLikeHttp = true},
+        {.filter = TagFilter::Urls, .method = ScrambleMethod::Hexadecimal, .includeText = true},
+        {.filter = TagFilter::Both,
+         .method = ScrambleMethod::Mixed,
+         .includeText = true,
+         .allLinks = true},
+        {.filter = TagFilter::Email, .method = ScrambleMethod::Decimal, .allLinks = true},
+    };
+    for (const LinkRewriteOptions& links : optionSets) {
+        CorpusFiles files = original;
+        ScrambleRandom random(3);
+        ScriptedHost scramble, check;
+        const auto run = [&](bool testMode, ScriptedHost& host) {
+            const ScrambleRunOptions options{
+                .links = links,
+                .writing = {.saveMode = SaveMode::OncePerPage, .testMode = testMode},
+                .files = &files};
+            return RunScramble(paths, options, host, kEnglish, random);
+        };
+        const RunOutcome scrambled = run(false, scramble);
+        ASSERT_EQ(scrambled.statistics.failedFiles, 0u);
+        EXPECT_GT(findingsOf(scramble).size(), 100u);
+        const RunOutcome checked = run(true, check);
+        EXPECT_EQ(describe(findingsOf(check)), "")
+            << "filter " << static_cast<int>(links.filter) << ", all links " << links.allLinks;
+        EXPECT_EQ(checked.statistics.replacedTags, 0u);
+        EXPECT_EQ(checked.statistics.replacedTexts, 0u);
+    }
+}
 
 } // namespace
 } // namespace veilpost::check_after_scramble

@@ -36,6 +36,7 @@ std::string scramble(std::string text, std::vector<ReplacementRecord>& records) 
     LinkRewritePass links(std::move(text), std::move(targets), options);
     while (links.handled() < links.targets().size())
         links.processNext("p", "p", random, records, statistics);
+    links.finishTextSteps(random, statistics);
     text = links.takeText();
     TextAddressPass pass(text, ScrambleMethod::Mixed, random);
     for (std::size_t i = 0; i < pass.count(); ++i)

@@ -168,17 +168,27 @@ bool processLinkTarget(std::string& pageText, std::string_view fileName, std::st
                        std::string(target), scramble(linkDisplayText(target, options))});
     rewriteHrefValues(pageText, target, scramble);
     ++statistics.replacedTags;
-
-    if (web && options.includeText && options.filter != TagFilter::Email) {
-        const MatchFilter outside = outsideRawText();
-        replaceAllIgnoreCase(pageText, CaseInsensitivePattern(std::string(target)), scramble,
-                             [&outside](std::string_view text, TextMatch m) {
-                                 return !cutsHtmlReferenceAt(text, m.pos, m.pos + m.length) &&
-                                        outside(text, m);
-                             });
-        ++statistics.replacedTexts;
-    }
     return true;
+}
+
+bool hasPlainTextStep(std::string_view target, const LinkRewriteOptions& options) {
+    return options.includeText && options.filter != TagFilter::Email &&
+           isWebTarget(target, options);
+}
+
+void plainTextUrlStep(std::string& pageText, std::string_view target,
+                      const LinkRewriteOptions& options, ScrambleRandom& random,
+                      RunStatistics& statistics) {
+    const MatchFilter outside = outsideRawText();
+    replaceAllIgnoreCase(
+        pageText, CaseInsensitivePattern(std::string(target)),
+        [&](std::string_view text) {
+            return ScrambleKeepingReferences(text, options.method, random);
+        },
+        [&outside](std::string_view text, TextMatch m) {
+            return !cutsHtmlReferenceAt(text, m.pos, m.pos + m.length) && outside(text, m);
+        });
+    ++statistics.replacedTexts;
 }
 
 std::string findAddressesInText(std::string_view text) {
@@ -296,9 +306,14 @@ PageResult scramblePage(std::string text, const LinkRewriteOptions& options,
                         ScrambleRandom& random) {
     PageResult result;
     RewrittenLinks rewritten;
+    std::vector<std::string> webAddresses;
     for (const std::string& target : FindAnchorTags(text))
-        processLinkTarget(text, "p.htm", "/p.htm", target, options, random, result.records,
-                          result.statistics, rewritten);
+        if (processLinkTarget(text, "p.htm", "/p.htm", target, options, random, result.records,
+                              result.statistics, rewritten) &&
+            hasPlainTextStep(target, options))
+            webAddresses.push_back(target);
+    for (const std::string& address : webAddresses)
+        plainTextUrlStep(text, address, options, random, result.statistics);
     if (options.includeText &&
         (options.filter == TagFilter::Email || options.filter == TagFilter::Both)) {
         AddressPass pass(text, options.method, random);

@@ -31,6 +31,15 @@ bool processLinkTarget(std::string& pageText, std::string_view fileName, std::st
                        ScrambleRandom& random, std::vector<ReplacementRecord>& records,
                        RunStatistics& statistics, RewrittenLinks& rewritten);
 
+// True when a target that processLinkTarget rewrote has a plain-text step.
+[[nodiscard]] bool hasPlainTextStep(std::string_view target, const LinkRewriteOptions& options);
+
+// The plain-text step of a rewritten web address, after all the links of the page: the address
+// scrambled wherever else it stands (outside scripts, never cutting a reference), counted.
+void plainTextUrlStep(std::string& pageText, std::string_view target,
+                      const LinkRewriteOptions& options, ScrambleRandom& random,
+                      RunStatistics& statistics);
+
 [[nodiscard]] std::string findAddressesInText(std::string_view pageText);
 
 class AddressPass {
