@@ -310,7 +310,13 @@ void LinkRewritePass::planFrom(std::size_t firstOp) {
         return;
     }
 
+    // A rewrite never goes into a script or style sheet, nor through a comment's end ("-->" of
+    // an unquoted href=mailto:a-->), which would hide the rest of the page; so where scripts
+    // and comments stand stays the same for every op.
     const RawTextRanges rawText(text);
+    const auto reaches = [&rawText](std::size_t begin, std::size_t end) {
+        return !rawText.contains(begin) && !rawText.touchesMarks(begin, end);
+    };
     ByteMarks claimed(text.size()), values(text.size());
     bool anyClaim = false;
     // An op that repeats an earlier one of the round (same kind, same text in any case, same
@@ -370,19 +376,19 @@ void LinkRewritePass::planFrom(std::size_t firstOp) {
                 if (hrefBefore(6) && text[p - 1] == '"' &&
                     text.compare(end, tail.size(), tail) == 0 && quoteAt < text.size() &&
                     text[quoteAt] == '"' && !claimed.any(end, quoteAt + 1)) {
-                    if (rawText.contains(p)) continue;
+                    if (!reaches(p - 6, quoteAt + 1)) continue;
                     claims.push_back({p - 6, quoteAt + 1, p, quoteAt, true});
                 } else if (unquotedPossible && hrefBefore(5) &&
                            (end == text.size() || (!claimed.any(end, end + 1) &&
                                                    (isHtmlSpace(text[end]) || text[end] == '>')))) {
-                    if (rawText.contains(p)) continue;
+                    if (!reaches(p - 5, end)) continue;
                     claims.push_back({p - 5, end, p, end, false});
                 } else {
                     continue;
                 }
             } else {
                 // The text goes on where the target ends: it may not end inside a reference.
-                if (rawText.contains(p) || cutsHtmlReferenceAt(text, p, end)) continue;
+                if (!reaches(p, end) || cutsHtmlReferenceAt(text, p, end)) continue;
                 claims.push_back({p, end, p, end, false});
             }
             from = copied = claims.back().end;
@@ -397,19 +403,11 @@ void LinkRewritePass::planFrom(std::size_t firstOp) {
             else if (present && !m_rewrittenHrefs.count(hrefKey))
                 m_leftAlone[op] = true;
         }
-        bool touchesMarks = false;
         for (std::size_t c = firstClaim; c < claims.size(); ++c) {
             const Claim& claim = claims[c];
             claimed.mark(claim.begin, claim.end);
             values.mark(claim.valueBegin, claim.end);
-            touchesMarks = touchesMarks || rawText.touchesMarks(claim.begin, claim.end);
             anyClaim = true;
-        }
-        // A replacement that breaks a comment or a script tag changes where scripts are for the
-        // ops after it.
-        if (touchesMarks) {
-            closeRound(op + 1);
-            return;
         }
     }
     closeRound(m_ops.size());

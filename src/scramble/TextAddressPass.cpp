@@ -67,6 +67,17 @@ AddressSpan addressRunAround(std::string_view text, std::size_t at) {
     return {begin, end};
 }
 
+// `end`, or where the "--" of a comment's end ("-->", "--!>") begins when the address runs
+// into one: scrambled, the comment would go on and hide the rest of the page.
+std::size_t beforeCommentEnd(std::string_view text, std::size_t at, std::size_t end) {
+    if (end < at + 3 || text.compare(end - 2, 2, "--") != 0) return end;
+    if (text.compare(end, 1, ">") != 0 && text.compare(end, 2, "!>") != 0) return end;
+    end -= 2;
+    while (end > at + 1 && text[end - 1] == '-')
+        --end;
+    return end;
+}
+
 } // namespace
 
 bool IsAddressChar(char32_t character) {
@@ -121,6 +132,7 @@ std::vector<AddressSpan> findAddressSpans(std::string_view text) {
                 break;
             }
         }
+        end = beforeCommentEnd(text, at, end);
         if (begin >= at || end == at + 1) continue;
         // value="a@b.c": the six characters before the one in front of the address.
         if (begin >= 1) {
@@ -165,27 +177,23 @@ std::string_view TextAddressPass::address(std::size_t index) const {
     return std::string_view(m_page).substr(span.begin, span.end - span.begin);
 }
 
-void TextAddressPass::planFrom(std::size_t first) {
-    const std::string_view text = base();
-    m_roundBegin = first;
-    m_roundEnd = m_spans.size();
+void TextAddressPass::plan() {
+    const std::string_view text = m_page;
     // One key per distinct address text (in any letter case); the same stretch of the page,
     // found once for each of its "@", is folded only once.
     m_keys = std::make_unique<KeySet>();
     KeySet& keys = *m_keys;
-    m_keyOf.assign(m_spans.size() - first, 0);
-    for (std::size_t i = first; i < m_spans.size(); ++i)
-        m_keyOf[i - first] = (i > first && m_spans[i].begin == m_spans[i - 1].begin)
-                                 ? m_keyOf[i - 1 - first]
-                                 : keys.add(address(i));
+    m_keyOf.assign(m_spans.size(), 0);
+    for (std::size_t i = 0; i < m_spans.size(); ++i)
+        m_keyOf[i] = (i > 0 && m_spans[i].begin == m_spans[i - 1].begin) ? m_keyOf[i - 1]
+                                                                         : keys.add(address(i));
     m_firstOfKey.assign(keys.size(), m_spans.size());
-    for (std::size_t i = m_spans.size(); i-- > first;)
-        m_firstOfKey[m_keyOf[i - first]] = i;
+    for (std::size_t i = m_spans.size(); i-- > 0;)
+        m_firstOfKey[m_keyOf[i]] = i;
     m_occurrences.assign(keys.size(), {});
     m_keyReplaced.assign(keys.size(), false);
 
     std::optional<RawTextRanges> rawText;
-    std::size_t hazard = m_spans.size(); // the first address whose replacement breaks a mark
     std::vector<std::pair<std::size_t, Occurrence>> claims;
     std::vector<Occurrence> matches; // key id and length of every key that stands at p
     forEachLeadEnd(text, [&](std::size_t p) {
@@ -205,46 +213,35 @@ void TextAddressPass::planFrom(std::size_t first) {
                 firstReference = amp;
                 break;
             }
+        // Never in a script or style sheet, nor through a comment's end, which would hide the
+        // rest of the page; so where scripts and comments stand stays the same for every address.
+        if (!rawText) rawText.emplace(text);
+        if (rawText->contains(p)) return;
         std::size_t best = keys.size(), bestLength = 0;
         for (const Occurrence& match : matches) {
             const std::size_t id = match.pos;
             if (p + match.length > firstReference) break;
+            if (rawText->touchesMarks(p, p + match.length)) break;
             if (best == keys.size() || m_firstOfKey[id] < m_firstOfKey[best]) {
                 best = id;
                 bestLength = match.length;
             }
         }
         if (best == keys.size()) return;
-        if (!rawText) rawText.emplace(text);
-        if (rawText->contains(p)) return;
         claims.push_back({best, {p, bestLength}});
-        if (rawText->touchesMarks(p, p + bestLength)) hazard = std::min(hazard, m_firstOfKey[best]);
     });
-    // Past a replacement that breaks a comment or script tag, scripts may stand elsewhere.
-    if (hazard < m_spans.size()) m_roundEnd = hazard + 1;
     for (const auto& [id, occurrence] : claims)
-        if (m_firstOfKey[id] < m_roundEnd) m_occurrences[id].push_back(occurrence);
+        m_occurrences[id].push_back(occurrence);
 }
 
 bool TextAddressPass::replace(std::size_t index) {
     if (index != m_next) throw std::logic_error("TextAddressPass: addresses are taken in turn");
     ++m_next;
-    if (index >= m_roundEnd) {
-        // Addresses of a later round that were replaced in this one still get their record.
-        if (m_keys)
-            for (std::size_t id = 0; id < m_keyReplaced.size(); ++id)
-                if (m_keyReplaced[id]) m_replacedEarlier.insert(m_keys->folded(id));
-        if (m_rebuilt || !m_done.empty()) {
-            m_base = applyEdits(base(), m_done);
-            m_rebuilt = true;
-        }
-        m_done.clear();
-        planFrom(index);
-    }
-    const std::string_view text = base();
+    if (!m_keys) plan();
+    const std::string_view text = m_page;
     const std::string_view address = this->address(index);
     if (address.find_first_not_of(" \t") == std::string_view::npos) return false;
-    const std::size_t key = m_keyOf[index - m_roundBegin];
+    const std::size_t key = m_keyOf[index];
     if (m_firstOfKey[key] == index) {
         for (const Occurrence& occurrence : m_occurrences[key])
             m_done.push_back({occurrence.pos, occurrence.pos + occurrence.length,
@@ -252,8 +249,7 @@ bool TextAddressPass::replace(std::size_t index) {
                                              m_method, m_random)});
         if (!m_occurrences[key].empty()) m_keyReplaced[key] = true;
     }
-    return m_keyReplaced[key] ||
-           (!m_replacedEarlier.empty() && m_replacedEarlier.count(m_keys->folded(key)));
+    return m_keyReplaced[key];
 }
 
 ReplacementRecord TextAddressPass::record(std::size_t index, std::string_view fileName,
@@ -272,10 +268,8 @@ void TextAddressPass::skipRecord(std::size_t index) {
 }
 
 void TextAddressPass::finish() {
-    if (m_rebuilt || !m_done.empty()) m_page = applyEdits(base(), m_done);
+    if (!m_done.empty()) m_page = applyEdits(m_page, m_done);
     m_done.clear();
-    m_rebuilt = false;
-    m_base.clear();
 }
 
 } // namespace veilpost

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,7 +30,8 @@ struct AddressSpan {
 // address is the run of address characters on both sides of an "@"; one that follows "value="
 // and one more character is skipped (form fields). Every "@" is examined, so "a@b@c" is found
 // twice. A character reference is never part of an address: "&lt;a@b.c&gt;" and "&ltb@c.d"
-// give "a@b.c" and "b@c.d". One look at every "@" and at every address character.
+// give "a@b.c" and "b@c.d"; nor is the "--" of a comment's end: "<!-- a@b.c-->" gives
+// "a@b.c". One look at every "@" and at every address character.
 [[nodiscard]] std::vector<AddressSpan> findAddressSpans(std::string_view pageText);
 
 // The same addresses as one text, each followed by ";": "a@b.c;d@e.f;".
@@ -44,8 +44,8 @@ struct AddressSpan {
 // show progress and poll for cancel between them. An address is replaced wherever it follows
 // a blank (space, tab, line break, no-break space), "<", "=", ":" or ">", written as itself or
 // as a character reference ("&lt;", "&#32;", "&nbsp;"), any letter case, outside scripts and
-// style sheets, and never where it would cut a character reference apart. The page is read
-// once for all its addresses and written once, by finish().
+// style sheets, and never where it would cut a character reference apart or run through a
+// comment's end. The page is read once for all its addresses and written once, by finish().
 class TextAddressPass {
 public:
     // Finds the addresses of `pageText`, which must stay as it is until finish().
@@ -81,8 +81,9 @@ public:
     void finish();
 
 private:
-    void planFrom(std::size_t first);
-    [[nodiscard]] std::string_view base() const { return m_rebuilt ? m_base : m_page; }
+    // Finds where every address is replaced, once for all: no replacement touches a script,
+    // style sheet or comment, so one reading of the page holds for every address.
+    void plan();
 
     std::string& m_page;
     ScrambleMethod m_method;
@@ -93,21 +94,14 @@ private:
     // has the same address, which is counted once, not once per "@".
     std::optional<std::pair<AddressSpan, std::size_t>> m_lastSkipped;
 
-    // A round plans the addresses from m_roundBegin on against base(), up to m_roundEnd: the
-    // first address whose replacements could depend on the ones before it in a way the plan
-    // cannot see (one that breaks a comment or script tag).
-    std::string m_base;
-    bool m_rebuilt = false;
-    std::size_t m_roundBegin = 0, m_roundEnd = 0;
     struct Occurrence {
         std::size_t pos, length;
     };
-    std::vector<std::size_t> m_keyOf;                   // per address of the round
+    std::vector<std::size_t> m_keyOf;                   // per address
     std::vector<std::size_t> m_firstOfKey;              // per key: its first address
     std::vector<std::vector<Occurrence>> m_occurrences; // per key, in text order
-    std::unique_ptr<KeySet> m_keys;                     // the distinct addresses
+    std::unique_ptr<KeySet> m_keys;                     // the distinct addresses; set by plan()
     std::vector<bool> m_keyReplaced;                    // per key
-    std::set<std::string> m_replacedEarlier;            // folded keys of earlier rounds
     std::vector<TextEdit> m_done;
 };
 

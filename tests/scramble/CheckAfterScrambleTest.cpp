@@ -139,6 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
                   kEmail, 0, 2,
                   R"(<script type="application/ld+json">{"email": "mailto:i@x.org"}</script>)"
                   R"(<p>Mail: {T}</p>)"},
+        // Scrambled with its "--", the comment would stay open and hide the rest of the page.
+        ShapeCase{"AddressRightBeforeACommentEnd", "<!-- i@x.org--><p>Mail i@x.org</p>", kEmail, 0,
+                  2, "<!-- {T}--><p>Mail {T}</p>"},
         // A link left alone leaves its address in the text alone too.
         ShapeCase{"WebLinkWrittenByAScript",
                   R"(<script>document.write('<a href="http://x.org/">x</a>');</script>)"

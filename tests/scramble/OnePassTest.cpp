@@ -270,6 +270,27 @@ TEST(OnePass, AgreesWithTheReferenceOnRandomPages) {
     }
 }
 
+TEST(OnePass, ACheckAfterAScrambleFindsNothingOnRandomPages) {
+    // Links and addresses in scripts, comments that the page's own links and addresses run
+    // into ("a@b.c-->"), unquoted and case-variant targets: what a scramble leaves, a second
+    // scramble with the same options leaves too, with no record of a rewrite.
+    PageMaker maker(91);
+    for (int round = 0; round < 10000; ++round) {
+        const std::string page = maker.page();
+        const LinkRewriteOptions& options = kOptionSets[round % kOptionSets.size()];
+        ScrambleRandom random(round);
+        const PageResult first = onePass(page, options, random);
+        const PageResult second = onePass(first.text, options, random);
+        std::string findings;
+        for (const ReplacementRecord& record : second.records)
+            if (record.kind == RecordKind::RewrittenLink ||
+                record.kind == RecordKind::ReplacedTextFragment)
+                findings += record.oldTag + "\n";
+        ASSERT_EQ(findings, "") << "page: " << page << "\nscrambled: " << first.text;
+        ASSERT_EQ(second.text, first.text) << "page: " << page;
+    }
+}
+
 TEST(OnePass, AgreesWithTheReferenceOnEveryCorpusPage) {
     std::error_code error;
     if (!std::filesystem::is_directory(VEILPOST_CORPUS, error)) GTEST_SKIP() << "no corpus";

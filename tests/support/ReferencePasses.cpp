@@ -17,6 +17,7 @@
 #include "search/AddressLead.h"
 #include "search/TextSearch.h"
 
+#include <memory>
 #include <optional>
 
 namespace veilpost::reference {
@@ -69,10 +70,22 @@ bool treats(const LinkRewriteOptions& options, bool mailto, bool web) {
     return false;
 }
 
+// A match filter that keeps the matches a scramble replaces: outside scripts and style
+// sheets, and never through a comment's start or end.
+MatchFilter whereAScrambleGoes() {
+    auto ranges = std::make_shared<std::optional<RawTextRanges>>();
+    return [ranges](std::string_view text, TextMatch match) {
+        if (!*ranges) ranges->emplace(text);
+        return !(*ranges)->contains(match.pos) &&
+               !(*ranges)->touchesMarks(match.pos, match.pos + match.length);
+    };
+}
+
 } // namespace
 
 std::size_t rewriteHrefValues(std::string& pageText, std::string_view target,
-                              const std::function<std::string(std::string_view)>& transform) {
+                              const std::function<std::string(std::string_view)>& transform,
+                              bool keepMarks) {
     // One pass over the occurrences of the target (without the blank the scanner may keep after
     // an unquoted one); each counts when it stands as href="target" or as an unquoted
     // href=target ended by a blank or ">". "href=" is written in lower case either way.
@@ -109,7 +122,7 @@ std::size_t rewriteHrefValues(std::string& pageText, std::string_view target,
             continue;
         }
         if (!rawText) rawText.emplace(text);
-        if (rawText->contains(p)) {
+        if (rawText->contains(p) || (keepMarks && rawText->touchesMarks(replaceFrom, replaceTo))) {
             from = p + 1;
             continue;
         }
@@ -154,8 +167,8 @@ bool processLinkTarget(std::string& pageText, std::string_view fileName, std::st
     const std::string_view bare = withoutTrailingBlanks(target);
     const std::string key = foldedKey(bare) + '\0' + std::string(target.substr(bare.size()));
     std::string probe = pageText;
-    if (rewriteHrefValues(probe, target, [](std::string_view text) { return std::string(text); }) >
-        0)
+    const auto same = [](std::string_view text) { return std::string(text); };
+    if (rewriteHrefValues(probe, target, same, true) > 0)
         rewritten.insert(key);
     else if (!rewritten.count(key) &&
              PatternScanner(CaseInsensitivePattern{std::string(bare)}, pageText).next(0))
@@ -166,7 +179,7 @@ bool processLinkTarget(std::string& pageText, std::string_view fileName, std::st
     };
     records.push_back({RecordKind::RewrittenLink, std::string(fileName), std::string(path),
                        std::string(target), scramble(linkDisplayText(target, options))});
-    rewriteHrefValues(pageText, target, scramble);
+    rewriteHrefValues(pageText, target, scramble, true);
     ++statistics.replacedTags;
     return true;
 }
@@ -179,14 +192,14 @@ bool hasPlainTextStep(std::string_view target, const LinkRewriteOptions& options
 void plainTextUrlStep(std::string& pageText, std::string_view target,
                       const LinkRewriteOptions& options, ScrambleRandom& random,
                       RunStatistics& statistics) {
-    const MatchFilter outside = outsideRawText();
+    const MatchFilter reaches = whereAScrambleGoes();
     replaceAllIgnoreCase(
         pageText, CaseInsensitivePattern(std::string(target)),
         [&](std::string_view text) {
             return ScrambleKeepingReferences(text, options.method, random);
         },
-        [&outside](std::string_view text, TextMatch m) {
-            return !cutsHtmlReferenceAt(text, m.pos, m.pos + m.length) && outside(text, m);
+        [&reaches](std::string_view text, TextMatch m) {
+            return !cutsHtmlReferenceAt(text, m.pos, m.pos + m.length) && reaches(text, m);
         });
     ++statistics.replacedTexts;
 }
@@ -221,6 +234,13 @@ std::string findAddressesInText(std::string_view text) {
             if (!IsAddressChar(c.codePoint) || beginsHtmlReference(text, end)) break;
             end += c.length;
         }
+        // Never the "--" of a comment's end.
+        if (end >= at + 3 && text.substr(end - 2, 2) == "--" &&
+            (text.substr(end, 1) == ">" || text.substr(end, 2) == "!>")) {
+            end -= 2;
+            while (end > at + 1 && text[end - 1] == '-')
+                --end;
+        }
         if (start >= at || end == at + 1) continue;
         // value="a@b.c": the six characters before the one in front of the address.
         if (start >= 1) {
@@ -244,13 +264,13 @@ AddressPass::replaceAddress(std::size_t index, std::string_view fileName, std::s
     if (address.find_first_not_of(" \t") == std::string::npos) return std::nullopt;
     // An address holds no lead character, so its occurrences after the different lead
     // characters never overlap, and one pass over the page replaces them all.
-    const MatchFilter outside = outsideRawText();
+    const MatchFilter reaches = whereAScrambleGoes();
     const std::size_t replaced = replaceAllIgnoreCase(
         m_text, CaseInsensitivePattern(address),
         [&](std::string_view matched) { return ScrambleString(matched, m_method, m_random); },
-        [&outside](std::string_view text, TextMatch m) {
+        [&reaches](std::string_view text, TextMatch m) {
             return followsLead(text, m.pos) && !cutsReference(text, m.pos, m.length) &&
-                   outside(text, m);
+                   reaches(text, m);
         });
     const std::string key = foldedKey(address);
     if (replaced > 0)

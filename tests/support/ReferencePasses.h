@@ -18,8 +18,10 @@
 // as the reference for the one-pass versions.
 namespace veilpost::reference {
 
+// With keepMarks (as a scramble), never through a comment's start or end.
 std::size_t rewriteHrefValues(std::string& pageText, std::string_view target,
-                              const std::function<std::string(std::string_view)>& transform);
+                              const std::function<std::string(std::string_view)>& transform,
+                              bool keepMarks = false);
 
 // The link targets of one page rewritten so far (folded text and trailing blanks): a target
 // whose occurrences all stand where no rewrite goes is left alone, unless one of these was
