@@ -84,29 +84,6 @@ template <class Visit> void forEachAddressStart(std::string_view text, Visit&& v
     }
 }
 
-// value="a@b.c": the six characters before the one in front of the address at `begin` read
-// "value=" (any letter case). Form fields keep their addresses.
-bool standsInFormValue(std::string_view text, std::size_t begin) {
-    if (begin == 0) return false;
-    // The six characters before the one in front of the address, each read as the page reads
-    // it: a scramble that wrote "value=" as references leaves a form field's value one.
-    std::size_t pos = previousCharStart(text, begin);
-    constexpr std::string_view kValue = "value=";
-    for (std::size_t k = kValue.size(); k-- > 0;) {
-        if (pos == 0) return false;
-        char32_t c = 0;
-        if (const auto reference = htmlReferenceEndingAt(text, pos)) {
-            c = reference->second == 0 ? reference->character : 0;
-            pos -= reference->length;
-        } else {
-            pos = previousCharStart(text, pos);
-            c = decodeUtf8At(text, pos).codePoint;
-        }
-        if (c >= 0x80 || foldAscii(static_cast<char>(c)) != kValue[k]) return false;
-    }
-    return true;
-}
-
 // The run of address characters around `at` (an address character itself): [begin, end).
 AddressSpan addressRunAround(std::string_view text, std::size_t at) {
     std::size_t begin = at;
@@ -136,6 +113,27 @@ std::size_t beforeCommentEnd(std::string_view text, std::size_t at, std::size_t 
 }
 
 } // namespace
+
+bool standsInFormValue(std::string_view text, std::size_t begin) {
+    if (begin == 0) return false;
+    // The six characters before the one in front of the address, each read as the page reads
+    // it: a scramble that wrote "value=" as references leaves a form field's value one.
+    std::size_t pos = previousCharStart(text, begin);
+    constexpr std::string_view kValue = "value=";
+    for (std::size_t k = kValue.size(); k-- > 0;) {
+        if (pos == 0) return false;
+        char32_t c = 0;
+        if (const auto reference = htmlReferenceEndingAt(text, pos)) {
+            c = reference->second == 0 ? reference->character : 0;
+            pos -= reference->length;
+        } else {
+            pos = previousCharStart(text, pos);
+            c = decodeUtf8At(text, pos).codePoint;
+        }
+        if (c >= 0x80 || foldAscii(static_cast<char>(c)) != kValue[k]) return false;
+    }
+    return true;
+}
 
 bool IsAddressChar(char32_t character) {
     const std::uint32_t code = characterCode(character);

@@ -38,28 +38,6 @@ bool followsLead(std::string_view text, std::size_t pos) {
     return pos >= 2 && text.substr(pos - 2, 2) == "\xC2\xA0";
 }
 
-// value="a@b.c": the six characters before the one in front of `pos` read "value=".
-bool inFormValue(std::string_view text, std::size_t begin) {
-    if (begin == 0) return false;
-    // The six characters before the one in front of the address, each read as the page reads
-    // it: a scramble that wrote "value=" as references leaves a form field's value one.
-    std::size_t pos = previousCharStart(text, begin);
-    constexpr std::string_view kValue = "value=";
-    for (std::size_t k = kValue.size(); k-- > 0;) {
-        if (pos == 0) return false;
-        char32_t c = 0;
-        if (const auto reference = htmlReferenceEndingAt(text, pos)) {
-            c = reference->second == 0 ? reference->character : 0;
-            pos -= reference->length;
-        } else {
-            pos = previousCharStart(text, pos);
-            c = decodeUtf8At(text, pos).codePoint;
-        }
-        if (c >= 0x80 || foldAscii(static_cast<char>(c)) != kValue[k]) return false;
-    }
-    return true;
-}
-
 // Where an address may begin whatever stands before it: the start of the text, after a
 // character that is no address character, after a character reference; not inside a
 // reference, nor in a form field's value.
@@ -67,7 +45,7 @@ std::vector<bool> addressStarts(std::string_view text) {
     std::vector<bool> starts(text.size() + 1, false);
     bool free = true;
     for (std::size_t i = 0; i < text.size();) {
-        starts[i] = free && !inFormValue(text, i);
+        starts[i] = free && !standsInFormValue(text, i);
         if (const auto reference = text[i] == '&' ? htmlReferenceAt(text, i) : std::nullopt) {
             // A numeric reference for an address character continues an address (a scrambled
             // one): no address begins right after it.
