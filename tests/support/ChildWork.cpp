@@ -8,6 +8,22 @@
 #include <unistd.h>
 
 namespace veilpost::testing_support {
+namespace {
+
+// gcc names AddressSanitizer with a macro, clang only through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+} // namespace
 
 bool runningAsRoot() {
     return ::geteuid() == 0;
@@ -24,7 +40,7 @@ ChildResult runInChild(const std::function<std::string()>& work, const ChildLimi
         if (limits.asNobody &&
             (::setgroups(0, nullptr) != 0 || ::setgid(kNobodyId) != 0 || ::setuid(kNobodyId) != 0))
             ::_exit(125);
-        if (limits.addressSpace != 0) {
+        if (limits.addressSpace != 0 && !kAddressSanitizer) {
             const rlimit limit{limits.addressSpace, limits.addressSpace};
             if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(125);
         }
