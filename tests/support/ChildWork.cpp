@@ -1,5 +1,7 @@
 #include "support/ChildWork.h"
 
+#include "support/Sanitizers.h"
+
 #include <cerrno>
 #include <csignal>
 #include <grp.h>
@@ -8,22 +10,6 @@
 #include <unistd.h>
 
 namespace veilpost::testing_support {
-namespace {
-
-// gcc names AddressSanitizer with a macro, clang only through __has_feature.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
-} // namespace
 
 bool runningAsRoot() {
     return ::geteuid() == 0;
