@@ -26,6 +26,7 @@ std::size_t scramblePage(std::string text, ScrambleRandom& random) {
         links.processNext("p.htm", "p.htm", random, records, statistics);
         records.clear();
     }
+    links.finishTextSteps(random, statistics);
     text = links.takeText();
     TextAddressPass pass(text, options.method, random);
     for (std::size_t i = 0; i < pass.count(); ++i)

@@ -3,29 +3,16 @@
 #include "cli/PageCollector.h"
 #include "cli/QuotedName.h"
 #include "filelist/FileListDocument.h"
+#include "filelist/LastModifiedText.h"
 #include "filelist/XMLConfigurationError.h"
 
 #include <CLI/CLI.hpp>
-#include <clocale>
-#include <ctime>
 #include <filesystem>
 #include <ostream>
 
 namespace veilpost::cli {
 
 namespace {
-
-// The local date and time in the user's own short form, as the desktop program writes it.
-std::string localDateTime() {
-    std::setlocale(LC_TIME, "");
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[128];
-    const std::size_t length = std::strftime(text, sizeof text, "%x %X", &local);
-    std::setlocale(LC_TIME, "C");
-    return std::string(text, length);
-}
 
 std::string oneLine(std::string text) {
     for (char& c : text)
@@ -69,7 +56,7 @@ private:
             if (!error) page = absolute.lexically_normal().string();
         }
         try {
-            SaveFileListDocument(m_listFile, pages, localDateTime(), fileListCipherKey());
+            SaveFileListDocument(m_listFile, pages, lastModifiedNow(), fileListCipherKey());
         } catch (const XMLConfigurationError& e) {
             io.err << "veilpost-cli: " << quotedName(m_listFile) << ": error " << e.number() << ": "
                    << oneLine(e.description()) << "\n";

@@ -32,14 +32,22 @@ std::size_t DescrambleFragment(std::string& pageText, std::string_view fragment,
                                CharsetReach reach) {
     if (DecodeReferencesLossless(fragment, reach) == fragment) return 0;
     const MatchFilter outside = outsideRawText();
-    return replaceAllIgnoreCase(
+    // A match in other letter case may decode to itself ("&#X6D;" for "&#x6D;"): it is no
+    // replacement, and must not give the fragment a row of its own.
+    std::size_t changed = 0;
+    replaceAllIgnoreCase(
         pageText, CaseInsensitivePattern(std::string(fragment)),
-        [reach](std::string_view matched) { return DecodeReferencesLossless(matched, reach); },
+        [reach, &changed](std::string_view matched) {
+            std::string decoded = DecodeReferencesLossless(matched, reach);
+            if (decoded != matched) ++changed;
+            return decoded;
+        },
         [&outside](std::string_view text, TextMatch m) {
             // After a literal "&" a decoded character could start a new reference.
             if (m.pos > 0 && text[m.pos - 1] == '&') return false;
             return outside(text, m);
         });
+    return changed;
 }
 
 } // namespace veilpost

@@ -21,8 +21,8 @@ bool DescrambleLinkTarget(std::string& pageText, std::string_view fileName, std:
                           std::vector<ReplacementRecord>& records, RunStatistics& statistics);
 
 // Replaces every occurrence of `fragment` in the page (any letter case, outside scripts and
-// style sheets) by its descrambled form. Returns the number of occurrences replaced; 0 when
-// the fragment holds nothing that can be turned back.
+// style sheets) by its descrambled form. Returns the number of occurrences that changed; 0 when
+// the fragment holds nothing that can be turned back, or every occurrence left stands as it was.
 std::size_t DescrambleFragment(std::string& pageText, std::string_view fragment,
                                CharsetReach reach);
 

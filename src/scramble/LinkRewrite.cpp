@@ -35,6 +35,7 @@ bool ProcessLinkTarget(std::string& pageText, std::string_view fileName, std::st
                        RunStatistics& statistics) {
     LinkRewritePass pass(std::move(pageText), {std::string(target)}, options);
     const bool treated = pass.processNext(fileName, path, random, records, statistics);
+    pass.finishTextSteps(random, statistics);
     pageText = pass.takeText();
     return treated;
 }

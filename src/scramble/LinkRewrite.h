@@ -46,7 +46,9 @@ struct LinkRewriteOptions {
 // Handles one link target of a page:
 // - one beginning "&#" is already scrambled: a record, counted, the page untouched;
 // - one the filter does not treat counts under other tags;
-// - a treated one gets a record, and every href="target" (any letter case) and unquoted
+// - a treated one that stands in the page only where no rewrite goes (in scripts and style
+//   sheets, or in no href shape the rewrite takes) is left alone: no record, no count;
+// - any other treated one gets a record, and every href="target" (any letter case) and unquoted
 //   href=target of the page outside scripts and style sheets is scrambled, keeping the references
 //   that already stand in it and writing "href=" in lower case; each occurrence is scrambled from
 //   its own text. With includeText, a web address is then also scrambled wherever else it stands in

@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <optional>
-#include <set>
 #include <span>
 #include <tuple>
 #include <utility>
@@ -143,14 +143,19 @@ LinkRewritePass::LinkRewritePass(std::string pageText, std::vector<std::string> 
                                  const LinkRewriteOptions& options)
     : m_text(std::move(pageText)), m_targets(std::move(targets)), m_options(options) {
     m_firstOpOfTarget.reserve(m_targets.size());
+    std::vector<std::size_t> webTargets;
     for (std::size_t t = 0; t < m_targets.size(); ++t) {
         m_firstOpOfTarget.push_back(m_ops.size());
         bool web = false;
         if (treatmentOf(m_targets[t], m_options, web) != Treatment::Treated) continue;
         m_ops.push_back({t, OpKind::Href});
         if (web && m_options.includeText && m_options.filter != TagFilter::Email)
-            m_ops.push_back({t, OpKind::Text});
+            webTargets.push_back(t);
     }
+    m_firstTextOp = m_ops.size();
+    for (const std::size_t t : webTargets)
+        m_ops.push_back({t, OpKind::Text});
+    m_leftAlone.assign(m_ops.size(), false);
 }
 
 LinkRewritePass::~LinkRewritePass() = default;
@@ -178,25 +183,51 @@ bool LinkRewritePass::processNext(std::string_view fileName, std::string_view pa
     case Treatment::Treated:
         break;
     }
+    const std::size_t op = m_firstOpOfTarget[t];
+    planThrough(op);
+    // Every occurrence of the target stands where no rewrite goes: it stays as it is, so the
+    // link is not claimed as scrambled, and a check after the scramble does not list it again.
+    if (m_leftAlone[op]) return false;
     records.push_back(
         {RecordKind::RewrittenLink, std::string(fileName), std::string(path), target,
          ScrambleKeepingReferences(linkDisplayText(target, m_options), m_options.method, random)});
-    const std::size_t op = m_firstOpOfTarget[t];
     executeOp(op, random);
     ++statistics.replacedTags;
-    if (op + 1 < m_ops.size() && m_ops[op + 1].target == t) {
-        executeOp(op + 1, random);
-        ++statistics.replacedTexts;
-    }
     return true;
 }
 
-void LinkRewritePass::executeOp(std::size_t op, ScrambleRandom& random) {
-    if (op >= m_roundEnd) {
+bool LinkRewritePass::finishTextSteps(ScrambleRandom& random, RunStatistics& statistics) {
+    const auto handledUpTo = [&](std::size_t op) {
+        return op < m_ops.size() && m_ops[op].target < m_next;
+    };
+    if (m_textStepsDone || !handledUpTo(m_firstTextOp)) return false;
+    m_textStepsDone = true;
+    // After a cancel the plan may hold links that were never handled: planned afresh, the
+    // steps reach what those links would have taken.
+    if (m_next < m_targets.size() && m_roundEnd > m_firstTextOp) {
         if (!m_done.empty()) m_text = build(m_done);
         m_done.clear();
-        planFrom(op);
+        planFrom(m_firstTextOp);
     }
+    bool stepped = false;
+    for (std::size_t op = m_firstTextOp; handledUpTo(op); ++op) {
+        if (m_leftAlone[m_firstOpOfTarget[m_ops[op].target]]) continue;
+        executeOp(op, random);
+        ++statistics.replacedTexts;
+        stepped = true;
+    }
+    return stepped;
+}
+
+void LinkRewritePass::planThrough(std::size_t op) {
+    if (op < m_roundEnd) return;
+    if (!m_done.empty()) m_text = build(m_done);
+    m_done.clear();
+    planFrom(op);
+}
+
+void LinkRewritePass::executeOp(std::size_t op, ScrambleRandom& random) {
+    planThrough(op);
     const std::size_t k = op - m_roundBegin;
     for (std::size_t c = m_claimsBegin[k]; c < m_claimsBegin[k + 1]; ++c) {
         const Claim& claim = m_claims[c];
@@ -282,14 +313,21 @@ void LinkRewritePass::planFrom(std::size_t firstOp) {
         return;
     }
 
+    // A rewrite never goes into a script or style sheet, nor through a comment's end ("-->" of
+    // an unquoted href=mailto:a-->), which would hide the rest of the page; so where scripts
+    // and comments stand stays the same for every op.
     const RawTextRanges rawText(text);
+    const auto reaches = [&rawText](std::size_t begin, std::size_t end) {
+        return !rawText.contains(begin) && !rawText.touchesMarks(begin, end);
+    };
     ByteMarks claimed(text.size()), values(text.size());
     bool anyClaim = false;
     // An op that repeats an earlier one of the round (same kind, same text in any case, same
-    // trailing blanks) finds nothing left to replace. Trailing blanks are rare: the ops
-    // without them are told by kind and key alone.
-    std::vector<bool> seenWithoutTail(2 * keys.size());
-    std::set<std::tuple<OpKind, std::size_t, std::string_view>> seenWithTail;
+    // trailing blanks) finds nothing left to replace, and is left alone when that one is. Trailing
+    // blanks are rare: the ops without them are told by kind and key alone.
+    constexpr std::size_t kUnseen = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> firstWithoutTail(2 * keys.size(), kUnseen);
+    std::map<std::tuple<OpKind, std::size_t, std::string_view>, std::size_t> firstWithTail;
     constexpr std::string_view kHref = "href=";
 
     for (std::size_t op = firstOp; op < m_ops.size(); ++op) {
@@ -306,16 +344,20 @@ void LinkRewritePass::planFrom(std::size_t firstOp) {
         }
         const std::size_t firstClaim = m_claims.size();
         m_claimsBegin[op - firstOp] = firstClaim;
-        if (tail.empty()) {
-            const std::size_t slot = 2 * key + (kind == OpKind::Text);
-            if (seenWithoutTail[slot]) continue;
-            seenWithoutTail[slot] = true;
-        } else if (!seenWithTail.emplace(kind, key, tail).second) {
+        // The plain-text step of a link left alone leaves its text alone too.
+        if (kind == OpKind::Text && m_leftAlone[m_firstOpOfTarget[m_ops[op].target]]) continue;
+        std::size_t& first =
+            tail.empty() ? firstWithoutTail[2 * key + (kind == OpKind::Text)]
+                         : firstWithTail.try_emplace({kind, key, tail}, kUnseen).first->second;
+        if (first != kUnseen) {
+            m_leftAlone[op] = m_leftAlone[first];
             continue;
         }
+        first = op;
         const bool unquotedPossible = isUnquotedValue(bare);
         std::vector<Claim>& claims = m_claims;
         std::size_t from = 0, copied = 0;
+        bool present = false; // an occurrence still stands in the page as it is
         for (const Occurrence& occurrence : occurrences.of(key)) {
             const std::size_t p = occurrence.pos, end = p + occurrence.length;
             if (p < from) continue;
@@ -327,6 +369,7 @@ void LinkRewritePass::planFrom(std::size_t firstOp) {
                 closeRound(op);
                 return;
             }
+            present = true;
             if (kind == OpKind::Href) {
                 const auto hrefBefore = [&](std::size_t length) {
                     return p >= length && p - length >= copied && !claimed.any(p - length, p) &&
@@ -336,36 +379,38 @@ void LinkRewritePass::planFrom(std::size_t firstOp) {
                 if (hrefBefore(6) && text[p - 1] == '"' &&
                     text.compare(end, tail.size(), tail) == 0 && quoteAt < text.size() &&
                     text[quoteAt] == '"' && !claimed.any(end, quoteAt + 1)) {
-                    if (rawText.contains(p)) continue;
+                    if (!reaches(p - 6, quoteAt + 1)) continue;
                     claims.push_back({p - 6, quoteAt + 1, p, quoteAt, true});
                 } else if (unquotedPossible && hrefBefore(5) &&
                            (end == text.size() || (!claimed.any(end, end + 1) &&
                                                    (isHtmlSpace(text[end]) || text[end] == '>')))) {
-                    if (rawText.contains(p)) continue;
+                    if (!reaches(p - 5, end)) continue;
                     claims.push_back({p - 5, end, p, end, false});
                 } else {
                     continue;
                 }
             } else {
                 // The text goes on where the target ends: it may not end inside a reference.
-                if (rawText.contains(p) || cutsHtmlReferenceAt(text, p, end)) continue;
+                if (!reaches(p, end) || cutsHtmlReferenceAt(text, p, end)) continue;
                 claims.push_back({p, end, p, end, false});
             }
             from = copied = claims.back().end;
         }
-        bool touchesMarks = false;
+        if (kind == OpKind::Href) {
+            // Where the occurrences stand only in scripts, style sheets or other places no
+            // rewrite reaches, the link is left alone, unless an earlier link of the same text
+            // was rewritten (its occurrences are gone from the page then).
+            const std::string hrefKey = keys.folded(key) + '\0' + std::string(tail);
+            if (claims.size() > firstClaim)
+                m_rewrittenHrefs.insert(hrefKey);
+            else if (present && !m_rewrittenHrefs.count(hrefKey))
+                m_leftAlone[op] = true;
+        }
         for (std::size_t c = firstClaim; c < claims.size(); ++c) {
             const Claim& claim = claims[c];
             claimed.mark(claim.begin, claim.end);
             values.mark(claim.valueBegin, claim.end);
-            touchesMarks = touchesMarks || rawText.touchesMarks(claim.begin, claim.end);
             anyClaim = true;
-        }
-        // A replacement that breaks a comment or a script tag changes where scripts are for the
-        // ops after it.
-        if (touchesMarks) {
-            closeRound(op + 1);
-            return;
         }
     }
     closeRound(m_ops.size());

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,9 +16,11 @@ class KeySet;
 class RawTextRanges;
 
 // The link rewrite of one page for all its link targets: the same records, counts, Mixed draws
-// and page text as ProcessLinkTarget called for each target in turn, but the page is read
-// once for all targets (a table of their distinct texts) and written once, so its cost grows
-// with the page and not with the page times its links.
+// and page text as ProcessLinkTarget called for each target in turn (except that a target
+// whose text an earlier target of the page rewrote still counts, even where its only
+// occurrences left stand in scripts), but the page is read once for all targets (a table of
+// their distinct texts) and written once, so its cost grows with the page and not with the
+// page times its links.
 class LinkRewritePass {
 public:
     LinkRewritePass(std::string pageText, std::vector<std::string> targets,
@@ -30,10 +33,17 @@ public:
     // How many targets have been handled.
     [[nodiscard]] std::size_t handled() const { return m_next; }
 
-    // Handles the next target (the first, then the second, ...) as ProcessLinkTarget does and
-    // gives its result. There must be one left.
+    // Handles the next target (the first, then the second, ...) as ProcessLinkTarget does,
+    // all but its plain-text step, and gives its result. There must be one left.
     bool processNext(std::string_view fileName, std::string_view path, ScrambleRandom& random,
                      std::vector<ReplacementRecord>& records, RunStatistics& statistics);
+
+    // The plain-text steps of the web addresses handled so far (with includeText under the
+    // Urls and Both filters), in their order, each counted under replacedTexts; once, after
+    // the links. So a link that holds another's address ("http://web.archive.org/web/1/" and
+    // "http://x.org/") is scrambled whole before the address is scrambled elsewhere. True
+    // when there was a step.
+    bool finishTextSteps(ScrambleRandom& random, RunStatistics& statistics);
 
     // The page text with every target handled so far.
     [[nodiscard]] std::string text() const;
@@ -60,6 +70,8 @@ private:
         ScrambleRandom random;
     };
 
+    // Plans the round that holds `op`, when the current one ends before it.
+    void planThrough(std::size_t op);
     void executeOp(std::size_t op, ScrambleRandom& random);
     void planFrom(std::size_t firstOp);
     // m_text with the replacements of `done` made.
@@ -70,7 +82,14 @@ private:
     LinkRewriteOptions m_options;
     std::vector<Op> m_ops;
     std::vector<std::size_t> m_firstOpOfTarget;
+    std::size_t m_firstTextOp = 0; // the plain-text steps follow every link's op
+    bool m_textStepsDone = false;
     std::size_t m_next = 0;
+    // Per op, once planned: every occurrence of its target stands where no rewrite goes, so
+    // the target is neither rewritten, recorded nor counted.
+    std::vector<bool> m_leftAlone;
+    // The folded text (and trailing blanks) of every link target rewritten in this pass.
+    std::set<std::string> m_rewrittenHrefs;
 
     // A round plans the ops from m_roundBegin on against m_text, up to m_roundEnd: the first op
     // whose result could depend on the replacements before it in a way the plan cannot see.

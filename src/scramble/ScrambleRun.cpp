@@ -94,6 +94,10 @@ bool scramblePage(RunSession& session, const ScrambleRunOptions& options,
                 session.pageChanged();
             }
         }
+        if (links.finishTextSteps(random, session.statistics())) {
+            if (session.writesEveryChange()) text = links.text();
+            session.pageChanged();
+        }
         text = links.takeText();
     }
     const TagFilter filter = options.links.filter;

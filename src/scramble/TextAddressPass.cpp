@@ -52,7 +52,9 @@ template <class Visit> void forEachLeadEnd(std::string_view text, Visit&& visit)
 
 // Calls visit(p) for every position p where an address may begin whatever stands before it,
 // in text order: the start of the text, after a character that is no address character and
-// after a character reference (which is never part of an address); never inside a reference.
+// after a character reference (which is never part of an address); never inside a reference,
+// nor after a numeric reference for an address character: there a scrambled address goes on
+// as it did before the scramble, so that a second scramble finds what the first one left.
 template <class Visit> void forEachAddressStart(std::string_view text, Visit&& visit) {
     static const auto kAsciiAddressChar = [] {
         std::array<bool, 0x80> table{};
@@ -66,8 +68,8 @@ template <class Visit> void forEachAddressStart(std::string_view text, Visit&& v
         const auto c = static_cast<unsigned char>(text[i]);
         if (c == '&') {
             if (const auto reference = htmlReferenceAt(text, i)) {
+                afterAddressChar = text[i + 1] == '#' && IsAddressChar(reference->character);
                 i += reference->length;
-                afterAddressChar = false;
                 continue;
             }
         }
@@ -80,14 +82,6 @@ template <class Visit> void forEachAddressStart(std::string_view text, Visit&& v
             i += decoded.length;
         }
     }
-}
-
-// value="a@b.c": the six characters before the one in front of the address at `begin` read
-// "value=" (any letter case). Form fields keep their addresses.
-bool standsInFormValue(std::string_view text, std::size_t begin) {
-    if (begin == 0) return false;
-    const std::size_t before = previousCharStart(text, begin);
-    return before >= 6 && equalsIgnoreCase(text.substr(before - 6, 6), "value=");
 }
 
 // The run of address characters around `at` (an address character itself): [begin, end).
@@ -107,7 +101,39 @@ AddressSpan addressRunAround(std::string_view text, std::size_t at) {
     return {begin, end};
 }
 
+// `end`, or where the "--" of a comment's end ("-->", "--!>") begins when the address runs
+// into one: the address is what stands before the comment's end.
+std::size_t beforeCommentEnd(std::string_view text, std::size_t at, std::size_t end) {
+    if (end < at + 3 || text.compare(end - 2, 2, "--") != 0) return end;
+    if (text.compare(end, 1, ">") != 0 && text.compare(end, 2, "!>") != 0) return end;
+    end -= 2;
+    while (end > at + 1 && text[end - 1] == '-')
+        --end;
+    return end;
+}
+
 } // namespace
+
+bool standsInFormValue(std::string_view text, std::size_t begin) {
+    if (begin == 0) return false;
+    // The six characters before the one in front of the address, each read as the page reads
+    // it: a scramble that wrote "value=" as references leaves a form field's value one.
+    std::size_t pos = previousCharStart(text, begin);
+    constexpr std::string_view kValue = "value=";
+    for (std::size_t k = kValue.size(); k-- > 0;) {
+        if (pos == 0) return false;
+        char32_t c = 0;
+        if (const auto reference = htmlReferenceEndingAt(text, pos)) {
+            c = reference->second == 0 ? reference->character : 0;
+            pos -= reference->length;
+        } else {
+            pos = previousCharStart(text, pos);
+            c = decodeUtf8At(text, pos).codePoint;
+        }
+        if (c >= 0x80 || foldAscii(static_cast<char>(c)) != kValue[k]) return false;
+    }
+    return true;
+}
 
 bool IsAddressChar(char32_t character) {
     const std::uint32_t code = characterCode(character);
@@ -161,6 +187,7 @@ std::vector<AddressSpan> findAddressSpans(std::string_view text) {
                 break;
             }
         }
+        end = beforeCommentEnd(text, at, end);
         if (begin >= at || end == at + 1 || standsInFormValue(text, begin)) continue;
         // References for bytes that are no UTF-8 would show other characters than a browser
         // shows now: such an address stays as it is.

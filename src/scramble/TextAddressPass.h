@@ -34,6 +34,11 @@ struct AddressSpan {
 // at every "@" and at every address character.
 [[nodiscard]] std::vector<AddressSpan> findAddressSpans(std::string_view pageText);
 
+// True when the address at byte `begin` stands in a form field's value: the six characters
+// before the one in front of it read "value=" (any letter case, references read as the page
+// reads them). Form fields keep their addresses.
+[[nodiscard]] bool standsInFormValue(std::string_view text, std::size_t begin);
+
 // The same addresses as one text, each followed by ";": "a@b.c;d@e.f;".
 [[nodiscard]] std::string FindAddressesInText(std::string_view pageText);
 

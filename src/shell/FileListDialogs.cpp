@@ -4,25 +4,7 @@
 #include "shell/QtText.h"
 #include "shell/SettingsStore.h"
 
-#include <QDateTime>
-#include <QLocale>
-
 namespace veilpost {
-namespace {
-
-// `format` without its time-zone fields ("t", outside quoted text), blanks tidied.
-QString withoutTimeZone(const QString& format) {
-    QString kept;
-    bool quoted = false;
-    for (const QChar c : format) {
-        if (c == u'\'') quoted = !quoted;
-        if (!quoted && c == u't') continue;
-        kept += c;
-    }
-    return kept.simplified();
-}
-
-} // namespace
 
 FileDialogRequest fileListDialogRequest(const StringTable& strings, const SettingsStore& settings,
                                         int titleId, const QString& initialName) {
@@ -36,11 +18,6 @@ FileDialogRequest fileListDialogRequest(const StringTable& strings, const Settin
     request.initialName = initialName;
     request.mustExist = false;
     return request;
-}
-
-QString lastModifiedText(const QLocale& locale, const QDateTime& time) {
-    return locale.toString(time.date(), QLocale::ShortFormat) + u' ' +
-           locale.toString(time.time(), withoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
 }
 
 } // namespace veilpost

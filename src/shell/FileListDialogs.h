@@ -5,9 +5,6 @@
 
 #include <QString>
 
-class QDateTime;
-class QLocale;
-
 namespace veilpost {
 
 class SettingsStore;
@@ -18,9 +15,5 @@ class SettingsStore;
 [[nodiscard]] FileDialogRequest fileListDialogRequest(const StringTable& strings,
                                                       const SettingsStore& settings, int titleId,
                                                       const QString& initialName);
-
-// The saving time as a file-list document records it: the locale's short date, a blank and its
-// long time without the time zone ("05.03.24 09:07:41" under de_DE).
-[[nodiscard]] QString lastModifiedText(const QLocale& locale, const QDateTime& time);
 
 } // namespace veilpost

@@ -3,6 +3,7 @@
 #include "descramble/DescrambleRun.h"
 #include "filelist/FileListDocument.h"
 #include "filelist/KeyCipher.h"
+#include "filelist/LastModifiedText.h"
 #include "scramble/ScrambleRun.h"
 #include "shell/Captions.h"
 #include "shell/Clipboard.h"
@@ -33,14 +34,12 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -435,9 +434,8 @@ void FrmMain::SaveFileList() {
         const std::string key =
             cipherKeyOrBuiltIn(coreText(m_deps.settings.value(settings::CipherKey)));
         // The core replaces the old file only once the new document is complete.
-        SaveFileListDocument(
-            std::filesystem::path(coreText(file.absoluteFilePath())), entries,
-            coreText(lastModifiedText(QLocale::system(), QDateTime::currentDateTime())), key);
+        SaveFileListDocument(std::filesystem::path(coreText(file.absoluteFilePath())), entries,
+                             lastModifiedNow(), key);
         m_deps.settings.setValue(settings::SavePathTextFile, file.absolutePath());
     } catch (const std::exception&) {
         failure = std::current_exception();

@@ -4,9 +4,12 @@
 #include "filelist/FileListDocument.h"
 #include "filelist/KeyCipher.h"
 #include "filelist/XMLConfiguration.h"
+#include "support/LocaleVariables.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <regex>
+#include <tuple>
 
 namespace veilpost {
 namespace {
@@ -36,6 +39,36 @@ TEST(CliFileList, SaveStoresFullPaths) {
     const std::string page = (dir / "site" / "a.html").string();
     EXPECT_EQ(LoadFileListDocument(dir / "list.vpl", kBuiltInCipherKey),
               (std::vector<std::string>{page, page}));
+}
+
+TEST(CliFileList, RecordsTheTimeOfSavingAsTheDesktopProgramDoes) {
+    // The date and time formats the user chose (LC_TIME, unless LC_ALL says otherwise), with
+    // the year in full: the text the desktop program writes too.
+    TempDir dir;
+    writeFile(dir / "a.html", kListedPage);
+    const std::string list = (dir / "list.vpl").string();
+    for (const auto& [all, time, locale] : {std::tuple<std::string, std::string, std::string>{
+                                                "de_DE.UTF-8", "en_US.UTF-8", "de_DE.UTF-8"},
+                                            {"", "en_US.UTF-8", "en_US.UTF-8"}}) {
+        std::vector<std::string> environment = testing_support::isolatedEnvironment();
+        environment.insert(environment.end(),
+                           {"LC_ALL=" + all, "LC_TIME=" + time, "LANG=fr_FR.UTF-8"});
+        const std::time_t before = std::time(nullptr);
+        const ProcessResult saved =
+            runProgram(testing_support::cliProgram(),
+                       {"list", "save", list, (dir / "a.html").string()}, {}, environment);
+        const std::time_t after = std::time(nullptr);
+        ASSERT_EQ(saved.exitCode, 0) << saved.err;
+        XMLConfiguration document;
+        document.setEncryption(true);
+        (void)document.LoadConfigurationFile(list, false);
+        const std::string text = document.ReadValue("File", "LastModified");
+        EXPECT_TRUE(testing_support::isLastModifiedBetween(text, locale, before, after)) << text;
+        if (locale == "de_DE.UTF-8") {
+            EXPECT_TRUE(std::regex_match(text, std::regex(R"(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d)")))
+                << text;
+        }
+    }
 }
 
 TEST(CliFileList, NamesThatAreNotUtf8ShowByteForByte) {

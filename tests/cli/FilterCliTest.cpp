@@ -76,6 +76,31 @@ TEST(FilterCli, ReportsGoToStandardErrorAndADryRunPassesThePageThrough) {
     EXPECT_EQ(r.out.rfind("-: mailto:a@b.de (link)\n", 0), 0u) << r.out;
 }
 
+TEST(FilterCli, CheckAfterAScrambleWithTheSameOptionsFindsNothing) {
+    // A link that a script writes stays as it is, and the archive's link holds the address of
+    // the link before it.
+    const std::string page =
+        "<script>document.write('<a href=\"mailto:i@x.org\">i@x.org</a>');</script>\n"
+        "<p><a href=\"mailto:i@x.org\">i@x.org</a> <a href=\"http://x.org/\">x</a>\n"
+        "<a href=\"http://web.archive.org/web/1/http://x.org/\">old</a> https://x.org/</p>\n";
+    for (const std::vector<std::string>& options : {std::vector<std::string>{},
+                                                    {"--targets", "both"},
+                                                    {"--targets", "urls", "--https"},
+                                                    {"--targets", "both", "--all-links"},
+                                                    {"--no-text"}}) {
+        std::vector<std::string> scramble = {"scramble", "-q"}, check = {"check"};
+        scramble.insert(scramble.end(), options.begin(), options.end());
+        check.insert(check.end(), options.begin(), options.end());
+        scramble.push_back("-");
+        check.push_back("-");
+        const ProcessResult scrambled = cli(scramble, page);
+        ASSERT_EQ(scrambled.exitCode, 0) << scrambled.err;
+        const ProcessResult r = cli(check, scrambled.out);
+        EXPECT_EQ(r.exitCode, 0) << options.size() << " options\n" << r.out;
+        EXPECT_EQ(r.out, "0 addresses in 1 page would be scrambled\n");
+    }
+}
+
 TEST(FilterCli, StandardInputGoesAlone) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"scramble", "-", "other.html"},

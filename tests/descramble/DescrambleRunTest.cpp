@@ -1,9 +1,11 @@
 #include "descramble/DescrambleRun.h"
 
+#include "support/NamedCase.h"
 #include "support/ScriptedHost.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace veilpost {
 namespace {
@@ -77,6 +79,57 @@ TEST_F(DescrambleRunTest, FragmentsAreReplacedWithoutLosingText) {
     EXPECT_NE(outcome.message.text.find("Already scrambled tags: 0"), std::string::npos);
     EXPECT_EQ(host.processedLabels.back(), "Replacing eMail text [2/3]");
 }
+
+// What a descramble run leaves as it is, as the manual says: references of blanks and
+// separators at the edge of a run (a scramble never writes them there), markup inside a run,
+// and runs in another letter case, which the first of them already turned back.
+struct LeftCase : testing_support::NamedCase<LeftCase> {
+    std::string page, descrambled;
+    std::vector<std::string> rows; // the Old tag of every row
+};
+
+class WhatDescrambleLeaves : public testing::TestWithParam<LeftCase> {};
+
+TEST_P(WhatDescrambleLeaves, TurnsBackOnlyTheRunAndListsEachChangeOnce) {
+    TempDir dir;
+    writeFile(dir / "p.htm", GetParam().page);
+    ScriptedHost host;
+    const RunOutcome outcome = RunDescramble({(dir / "p.htm").string()}, {}, host, kEnglish);
+    EXPECT_EQ(readFile(dir / "p.htm"), GetParam().descrambled);
+    std::vector<std::string> rows;
+    for (const ReplacementRecord& record : host.records)
+        rows.push_back(record.oldTag);
+    EXPECT_EQ(rows, GetParam().rows);
+    EXPECT_EQ(outcome.statistics.replacedTexts, GetParam().rows.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WhatDescrambleLeaves,
+    testing::Values(LeftCase{"BlanksAtTheEdges",
+                             "<p>&#32;&#109;&#97;&#32;x</p>",
+                             "<p>&#32;ma&#32;x</p>",
+                             {"&#109;&#97;"}},
+                    LeftCase{"NamedReferencesAtTheEdges",
+                             "<p>&nbsp;&#109;&#97;&nbsp;</p>",
+                             "<p>&nbsp;ma&nbsp;</p>",
+                             {"&#109;&#97;"}},
+                    LeftCase{"SeparatorsAtTheEdges",
+                             "<p>To&#58;&#109;&#97;&#61;&#10;</p>",
+                             "<p>To&#58;ma&#61;&#10;</p>",
+                             {"&#109;&#97;"}},
+                    LeftCase{"BlankInsideARunIsTurnedBack",
+                             "<p>&#109;&#32;&#97;</p>",
+                             "<p>m a</p>",
+                             {"&#109;&#32;&#97;"}},
+                    LeftCase{"MarkupInsideARunStays",
+                             "<p>&#109;&#x3C;&#97;</p>",
+                             "<p>m&#x3C;a</p>",
+                             {"&#109;&#x3C;&#97;"}},
+                    LeftCase{"RunsInOtherLetterCaseGiveOneRow",
+                             "<p>&#x6D;&#x61;</p> <p>&#x6d;&#x61;</p> <p>&#X6D;&#X61;</p>",
+                             "<p>ma</p> <p>ma</p> <p>&#X6D;&#X61;</p>",
+                             {"&#x6D;&#x61;"}}),
+    testing_support::caseName);
 
 TEST_F(DescrambleRunTest, FinderReportsItsCountInTheLabel) {
     const std::string a = page("a.htm", "<p>&#97;&#98;</p><p>&#99;&#100;</p>");

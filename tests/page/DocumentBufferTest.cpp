@@ -84,10 +84,7 @@ class DocumentBufferSpecialFile : public testing::TestWithParam<SpecialFileCase>
 TEST_P(DocumentBufferSpecialFile, FailsAtOnce) {
     TempDir dir;
     const fs::path path = GetParam().make(dir);
-    ChildLimits limits{.timeoutSeconds = 10};
-#if !defined(__SANITIZE_ADDRESS__)
-    limits.addressSpace = 4ull << 30;
-#endif
+    const ChildLimits limits{.addressSpace = 4ull << 30, .timeoutSeconds = 10};
     const auto result = runInChild(
         [&] {
             RecordingReporter reporter;

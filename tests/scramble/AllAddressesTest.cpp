@@ -113,8 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "<p>&quot;me@x.de&quot;</p>", "<p>&quot;{A}&quot;</p>"},
         LeadCase{"AmpersandReference", "<p>R&amp;me@x.de</p>", "me@x.de", "<p>R&amp;me@x.de</p>",
                  "<p>R&amp;{A}</p>"},
+        // A number for an address character continues the address (as a scrambled one does):
+        // the harvester reads another address than the browser shows, and nothing is replaced.
         LeadCase{"NumberOfALetter", "<p>&#97;me@x.de</p>", "me@x.de", "<p>&#97;me@x.de</p>",
-                 "<p>&#97;{A}</p>", false},
+                 "<p>&#97;me@x.de</p>"},
         LeadCase{"StartOfThePage", "me@x.de wrote", "me@x.de", "me@x.de wrote", "{A} wrote"},
         LeadCase{"GluedToAWord", "<p>(Mailme@x.de)</p>", "Mailme@x.de", "<p>(Mailme@x.de)</p>",
                  "<p>({A})</p>"},
@@ -130,8 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "<input value=\"me@x.de\"> (me@x.de)", "<input value=\"me@x.de\"> ({A})"},
         // "38me@x.de" must not be replaced inside "&#38me@x.de", where "&#38" reads as "&".
         LeadCase{"NeverCutsAReference", "<p>(38me@x.de) &#38me@x.de</p>", "38me@x.de",
-                 "<p>(38me@x.de) &#38me@x.de</p>",
-                 "<p>({A}) &#38&#109;&#101;&#64;&#120;&#46;&#100;&#101;</p>", false}),
+                 "<p>(38me@x.de) &#38me@x.de</p>", "<p>({A}) &#38me@x.de</p>"}),
     testing_support::caseName);
 
 TEST(AllAddresses, ScriptsStyleSheetsAndJsonLdStayByteForByte) {

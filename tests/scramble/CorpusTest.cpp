@@ -42,6 +42,7 @@ std::string scramble(std::string text, std::vector<ReplacementRecord>& records,
     LinkRewritePass links(std::move(text), std::move(targets), options);
     while (links.handled() < links.targets().size())
         links.processNext("p", "p", random, records, statistics);
+    links.finishTextSteps(random, statistics);
     text = links.takeText();
     TextAddressPass pass(text, ScrambleMethod::Mixed, random,
                          allAddresses ? AddressLeads::AnyCharacter : AddressLeads::LeadCharacters);

@@ -28,6 +28,7 @@ PageResult onePass(std::string text, const LinkRewriteOptions& options, Scramble
         links.processNext("p.htm", "/p.htm", random, result.records, result.statistics);
         if (steps) steps->push_back(links.text());
     }
+    links.finishTextSteps(random, result.statistics);
     result.text = links.takeText();
     if (options.includeText &&
         (options.filter == TagFilter::Email || options.filter == TagFilter::Both)) {
@@ -48,11 +49,17 @@ PageResult onePass(std::string text, const LinkRewriteOptions& options, Scramble
 PageResult referencePass(std::string text, const LinkRewriteOptions& options,
                          ScrambleRandom& random, std::vector<std::string>* steps = nullptr) {
     PageResult result;
+    reference::RewrittenLinks rewritten;
+    std::vector<std::string> webAddresses;
     for (const std::string& target : FindAnchorTags(text)) {
-        reference::processLinkTarget(text, "p.htm", "/p.htm", target, options, random,
-                                     result.records, result.statistics);
+        if (reference::processLinkTarget(text, "p.htm", "/p.htm", target, options, random,
+                                         result.records, result.statistics, rewritten) &&
+            reference::hasPlainTextStep(target, options))
+            webAddresses.push_back(target);
         if (steps) steps->push_back(text);
     }
+    for (const std::string& address : webAddresses)
+        reference::plainTextUrlStep(text, address, options, random, result.statistics);
     if (options.includeText &&
         (options.filter == TagFilter::Email || options.filter == TagFilter::Both)) {
         reference::AddressPass pass(text, options.method, random,
@@ -232,6 +239,28 @@ TEST(OnePass, AgreesWithTheReferenceWhereReplacementsMeet) {
     }
 }
 
+TEST(OnePass, PlainTextStepsAfterACancelReachTheLinksNeverHandled) {
+    // The run stops after the first link; the second, which holds the first's address, was
+    // planned but never rewritten, so the address is scrambled inside it as in any text.
+    const std::string page =
+        R"(<a href="http://x.org/">x</a> <a href="http://a.org/1/http://x.org/">old</a>)";
+    const LinkRewriteOptions options{TagFilter::Urls, ScrambleMethod::Mixed, true, false};
+    ScrambleRandom mine(4), theirs(4);
+    PageResult got, want;
+    LinkRewritePass links(page, FindAnchorTags(page), options);
+    links.processNext("p.htm", "/p.htm", mine, got.records, got.statistics);
+    EXPECT_TRUE(links.finishTextSteps(mine, got.statistics));
+    got.text = links.takeText();
+
+    want.text = page;
+    reference::RewrittenLinks rewritten;
+    reference::processLinkTarget(want.text, "p.htm", "/p.htm", "http://x.org/", options, theirs,
+                                 want.records, want.statistics, rewritten);
+    reference::plainTextUrlStep(want.text, "http://x.org/", options, theirs, want.statistics);
+    expectSame(got, want, page);
+    EXPECT_EQ(got.text.find("/1/http://x.org/"), std::string::npos) << got.text;
+}
+
 TEST(OnePass, AgreesWithTheReferenceOnRandomPages) {
     const auto& optionSets = kOptionSets;
     PageMaker maker(20240611);
@@ -245,6 +274,27 @@ TEST(OnePass, AgreesWithTheReferenceOnRandomPages) {
         ASSERT_EQ(mySteps, theirSteps) << "page: " << page;
         expectSame(got, want, page);
         if (HasFatalFailure()) return;
+    }
+}
+
+TEST(OnePass, ACheckAfterAScrambleFindsNothingOnRandomPages) {
+    // Links and addresses in scripts, comments that the page's own links and addresses run
+    // into ("a@b.c-->"), unquoted and case-variant targets: what a scramble leaves, a second
+    // scramble with the same options leaves too, with no record of a rewrite.
+    PageMaker maker(91);
+    for (int round = 0; round < 10000; ++round) {
+        const std::string page = maker.page();
+        const LinkRewriteOptions& options = kOptionSets[round % kOptionSets.size()];
+        ScrambleRandom random(round);
+        const PageResult first = onePass(page, options, random);
+        const PageResult second = onePass(first.text, options, random);
+        std::string findings;
+        for (const ReplacementRecord& record : second.records)
+            if (record.kind == RecordKind::RewrittenLink ||
+                record.kind == RecordKind::ReplacedTextFragment)
+                findings += record.oldTag + "\n";
+        ASSERT_EQ(findings, "") << "page: " << page << "\nscrambled: " << first.text;
+        ASSERT_EQ(second.text, first.text) << "page: " << page;
     }
 }
 

@@ -65,7 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
                     FindCase{"ReferencesInsideTheRun", "a&amp;b@c.d&copy2024", "b@c.d;"},
                     FindCase{"AmpersandThatIsNoReference", "a&b@c.d&x", "a&b@c.d&x;"},
                     FindCase{"ReferenceRightAfterAt", "x@&gt;", ""},
-                    FindCase{"ReferenceUpToAt", "&#x3Eabc@d.e", ""}),
+                    FindCase{"ReferenceUpToAt", "&#x3Eabc@d.e", ""},
+                    FindCase{"EndsBeforeACommentEnd", "<!-- a@b.c--->", "a@b.c;"},
+                    FindCase{"EndsBeforeABangCommentEnd", "<!-- a@b.c--!>", "a@b.c;"},
+                    FindCase{"DashesBeforeAnythingElseBelong", "a@b.c-- x", "a@b.c--;"},
+                    FindCase{"NothingLeftAfterTheAt", "x@---> ", ""}),
     testing_support::caseName);
 
 using testing_support::dec;
@@ -132,7 +136,7 @@ TEST(TextAddressPass, KeepsTheEndOfAComment) {
     const auto r = runPass("<!-- a@b.c--><p>shown</p><!-- x -->");
     EXPECT_EQ(r.page, "<!-- " + dec("a@b.c") + "--><p>shown</p><!-- x -->");
     ASSERT_EQ(r.records.size(), 1u);
-    EXPECT_EQ(r.records[0].oldTag, "a@b.c--");
+    EXPECT_EQ(r.records[0].oldTag, "a@b.c");
 }
 
 TEST(TextAddressPass, DuplicateAddressRecordedTwiceReplacedOnce) {
@@ -146,6 +150,15 @@ TEST(TextAddressPass, LeavesScriptsAlone) {
     EXPECT_EQ(r.page, "<script>location='mailto:a@b.c';</script><p>" + dec("a@b.c") + "</p>");
     // Found twice (the script's copy too), recorded like any duplicate of a replaced address.
     EXPECT_EQ(r.records.size(), 2u);
+}
+
+TEST(TextAddressPass, NeverRunsThroughTheEndOfAComment) {
+    // Scrambled, the "--" of "-->" would leave the comment open: a browser would hide the rest
+    // of the page. An address that ends there is replaced without it, and the longer address
+    // "x@y--" found elsewhere does not take the comment's "x@y" with the "--".
+    const auto r = runPass("<!-- a@b.c--> <p>Mail a@b.c</p> x@y-- z <!-- x@y-->");
+    EXPECT_EQ(r.page, "<!-- " + dec("a@b.c") + "--> <p>Mail " + dec("a@b.c") + "</p> " +
+                          dec("x@y--") + " z <!-- " + dec("x@y") + "-->");
 }
 
 TEST(TextAddressPass, ScrambledLinksHoldNoAddressAnyMore) {

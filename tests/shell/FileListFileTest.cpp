@@ -1,19 +1,22 @@
 #include "WindowTest.h"
 #include "filelist/FileListDocument.h"
 #include "filelist/KeyCipher.h"
+#include "filelist/LastModifiedText.h"
+#include "filelist/XMLConfiguration.h"
 #include "filelist/XMLConfigurationError.h"
 #include "shell/FileListDialogs.h"
 #include "shell/ReportListView.h"
 #include "support/FileSizeLimit.h"
+#include "support/LocaleVariables.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QGroupBox>
-#include <QLocale>
 #include <QPushButton>
 #include <filesystem>
+#include <regex>
+#include <tuple>
 
 namespace veilpost::testing_support {
 namespace {
@@ -73,8 +76,8 @@ TEST_F(FileListFile, ASavedListOpensAgainInItsOrder) {
 
     // The document records the day of saving as the user writes dates.
     const std::string plain = applyKeyCipher(readFile(temp / "pages.vpl"), kBuiltInCipherKey);
-    const QString today = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
-    EXPECT_NE(plain.find("<item name=\"LastModified\" value=\"" + today.toStdString() + ' '),
+    const std::string now = lastModifiedNow();
+    EXPECT_NE(plain.find("<item name=\"LastModified\" value=\"" + now.substr(0, now.find(' '))),
               std::string::npos);
 
     ui().cmdRemoveAll->click();
@@ -220,15 +223,27 @@ TEST_F(FileListFile, TheCipherKeySettingEnciphersTheSavedList) {
     EXPECT_THROW((void)entriesOf(path("keyed.vpl")), XMLConfigurationError);
 }
 
-TEST(LastModifiedText, IsTheShortDateAndTheLongTimeWithoutZone) {
-    const QDateTime time(QDate(2024, 3, 5), QTime(9, 7, 41));
-    EXPECT_EQ(lastModifiedText(QLocale(QLocale::German, QLocale::Germany), time),
-              "05.03.24 09:07:41");
-    // The blank before "AM" differs between locale data versions; no zone follows it.
-    const QString american =
-        lastModifiedText(QLocale(QLocale::English, QLocale::UnitedStates), time);
-    EXPECT_TRUE(american.startsWith("3/5/24 9:07:41") && american.endsWith("AM"))
-        << american.toStdString();
+TEST_F(FileListFile, RecordsTheTimeOfSavingAsTheCommandLineToolDoes) {
+    // The date and time formats the user chose (LC_TIME, unless LC_ALL says otherwise), with
+    // the year in full: the text the command-line tool writes too.
+    window().fileList().replaceEntries(kEntries);
+    for (const auto& [all, time, locale] : {std::tuple<const char*, const char*, std::string>{
+                                                "de_DE.UTF-8", "en_US.UTF-8", "de_DE.UTF-8"},
+                                            {nullptr, "en_US.UTF-8", "en_US.UTF-8"}}) {
+        const LocaleVariables variables(all, time, "fr_FR.UTF-8");
+        const std::time_t before = std::time(nullptr);
+        save(path("pages.vpl"));
+        const std::time_t after = std::time(nullptr);
+        XMLConfiguration document;
+        document.setEncryption(true);
+        (void)document.LoadConfigurationFile(temp / "pages.vpl", false);
+        const std::string saved = document.ReadValue("File", "LastModified");
+        EXPECT_TRUE(isLastModifiedBetween(saved, locale, before, after)) << saved;
+        if (locale == "de_DE.UTF-8") {
+            EXPECT_TRUE(std::regex_match(saved, std::regex(R"(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d)")))
+                << saved;
+        }
+    }
 }
 
 } // namespace

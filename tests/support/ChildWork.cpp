@@ -1,5 +1,7 @@
 #include "support/ChildWork.h"
 
+#include "support/Sanitizers.h"
+
 #include <cerrno>
 #include <csignal>
 #include <grp.h>
@@ -24,7 +26,7 @@ ChildResult runInChild(const std::function<std::string()>& work, const ChildLimi
         if (limits.asNobody &&
             (::setgroups(0, nullptr) != 0 || ::setgid(kNobodyId) != 0 || ::setuid(kNobodyId) != 0))
             ::_exit(125);
-        if (limits.addressSpace != 0) {
+        if (limits.addressSpace != 0 && !kAddressSanitizer) {
             const rlimit limit{limits.addressSpace, limits.addressSpace};
             if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(125);
         }

@@ -10,7 +10,8 @@ namespace veilpost::testing_support {
 // How a piece of test work runs in a child process of its own.
 struct ChildLimits {
     bool asNobody = false;        // drop to uid and gid 65534 first (needs root)
-    rlim_t addressSpace = 0;      // RLIMIT_AS in bytes; 0 keeps the test's own
+    rlim_t addressSpace = 0;      // RLIMIT_AS in bytes; 0 keeps the test's own. Ignored under
+                                  // AddressSanitizer, whose shadow memory needs terabytes of it
     unsigned timeoutSeconds = 30; // the child is killed after this long
 };
 

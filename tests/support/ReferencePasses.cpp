@@ -17,6 +17,7 @@
 #include "search/AddressLead.h"
 #include "search/TextSearch.h"
 
+#include <memory>
 #include <optional>
 
 namespace veilpost::reference {
@@ -37,13 +38,6 @@ bool followsLead(std::string_view text, std::size_t pos) {
     return pos >= 2 && text.substr(pos - 2, 2) == "\xC2\xA0";
 }
 
-// value="a@b.c": the six characters before the one in front of `pos` read "value=".
-bool inFormValue(std::string_view text, std::size_t pos) {
-    if (pos == 0) return false;
-    const std::size_t before = previousCharStart(text, pos);
-    return before >= 6 && equalsIgnoreCase(text.substr(before - 6, 6), "value=");
-}
-
 // Where an address may begin whatever stands before it: the start of the text, after a
 // character that is no address character, after a character reference; not inside a
 // reference, nor in a form field's value.
@@ -51,10 +45,12 @@ std::vector<bool> addressStarts(std::string_view text) {
     std::vector<bool> starts(text.size() + 1, false);
     bool free = true;
     for (std::size_t i = 0; i < text.size();) {
-        starts[i] = free && !inFormValue(text, i);
+        starts[i] = free && !standsInFormValue(text, i);
         if (const auto reference = text[i] == '&' ? htmlReferenceAt(text, i) : std::nullopt) {
+            // A numeric reference for an address character continues an address (a scrambled
+            // one): no address begins right after it.
+            free = !(text[i + 1] == '#' && IsAddressChar(reference->character));
             i += reference->length;
-            free = true;
             continue;
         }
         const DecodedChar c = decodeUtf8At(text, i);
@@ -96,10 +92,22 @@ bool treats(const LinkRewriteOptions& options, bool mailto, bool web) {
     return false;
 }
 
+// A match filter that keeps the matches a scramble replaces: outside scripts and style
+// sheets, and never through a comment's start or end.
+MatchFilter whereAScrambleGoes() {
+    auto ranges = std::make_shared<std::optional<RawTextRanges>>();
+    return [ranges](std::string_view text, TextMatch match) {
+        if (!*ranges) ranges->emplace(text);
+        return !(*ranges)->contains(match.pos) &&
+               !(*ranges)->touchesMarks(match.pos, match.pos + match.length);
+    };
+}
+
 } // namespace
 
 std::size_t rewriteHrefValues(std::string& pageText, std::string_view target,
-                              const std::function<std::string(std::string_view)>& transform) {
+                              const std::function<std::string(std::string_view)>& transform,
+                              bool keepMarks) {
     // One pass over the occurrences of the target (without the blank the scanner may keep after
     // an unquoted one); each counts when it stands as href="target" or as an unquoted
     // href=target ended by a blank or ">". "href=" is written in lower case either way.
@@ -136,7 +144,7 @@ std::size_t rewriteHrefValues(std::string& pageText, std::string_view target,
             continue;
         }
         if (!rawText) rawText.emplace(text);
-        if (rawText->contains(p)) {
+        if (rawText->contains(p) || (keepMarks && rawText->touchesMarks(replaceFrom, replaceTo))) {
             from = p + 1;
             continue;
         }
@@ -159,7 +167,7 @@ std::size_t rewriteHrefValues(std::string& pageText, std::string_view target,
 bool processLinkTarget(std::string& pageText, std::string_view fileName, std::string_view path,
                        std::string_view target, const LinkRewriteOptions& options,
                        ScrambleRandom& random, std::vector<ReplacementRecord>& records,
-                       RunStatistics& statistics) {
+                       RunStatistics& statistics, RewrittenLinks& rewritten) {
     if (target.substr(0, 2) == "&#") {
         records.push_back({RecordKind::AlreadyScrambledLink,
                            std::string(fileName),
@@ -177,24 +185,45 @@ bool processLinkTarget(std::string& pageText, std::string_view fileName, std::st
         return false;
     }
 
+    // A target that stands in the page, but only where no rewrite goes, is left alone.
+    const std::string_view bare = withoutTrailingBlanks(target);
+    const std::string key = foldedKey(bare) + '\0' + std::string(target.substr(bare.size()));
+    std::string probe = pageText;
+    const auto same = [](std::string_view text) { return std::string(text); };
+    if (rewriteHrefValues(probe, target, same, true) > 0)
+        rewritten.insert(key);
+    else if (!rewritten.count(key) &&
+             PatternScanner(CaseInsensitivePattern{std::string(bare)}, pageText).next(0))
+        return false;
+
     const auto scramble = [&](std::string_view text) {
         return ScrambleKeepingReferences(text, options.method, random);
     };
     records.push_back({RecordKind::RewrittenLink, std::string(fileName), std::string(path),
                        std::string(target), scramble(linkDisplayText(target, options))});
-    rewriteHrefValues(pageText, target, scramble);
+    rewriteHrefValues(pageText, target, scramble, true);
     ++statistics.replacedTags;
-
-    if (web && options.includeText && options.filter != TagFilter::Email) {
-        const MatchFilter outside = outsideRawText();
-        replaceAllIgnoreCase(pageText, CaseInsensitivePattern(std::string(target)), scramble,
-                             [&outside](std::string_view text, TextMatch m) {
-                                 return !cutsHtmlReferenceAt(text, m.pos, m.pos + m.length) &&
-                                        outside(text, m);
-                             });
-        ++statistics.replacedTexts;
-    }
     return true;
+}
+
+bool hasPlainTextStep(std::string_view target, const LinkRewriteOptions& options) {
+    return options.includeText && options.filter != TagFilter::Email &&
+           isWebTarget(target, options);
+}
+
+void plainTextUrlStep(std::string& pageText, std::string_view target,
+                      const LinkRewriteOptions& options, ScrambleRandom& random,
+                      RunStatistics& statistics) {
+    const MatchFilter reaches = whereAScrambleGoes();
+    replaceAllIgnoreCase(
+        pageText, CaseInsensitivePattern(std::string(target)),
+        [&](std::string_view text) {
+            return ScrambleKeepingReferences(text, options.method, random);
+        },
+        [&reaches](std::string_view text, TextMatch m) {
+            return !cutsHtmlReferenceAt(text, m.pos, m.pos + m.length) && reaches(text, m);
+        });
+    ++statistics.replacedTexts;
 }
 
 std::string findAddressesInText(std::string_view text) {
@@ -226,6 +255,13 @@ std::string findAddressesInText(std::string_view text) {
             const DecodedChar c = decodeUtf8At(text, end);
             if (!IsAddressChar(c.codePoint) || beginsHtmlReference(text, end)) break;
             end += c.length;
+        }
+        // Never the "--" of a comment's end.
+        if (end >= at + 3 && text.substr(end - 2, 2) == "--" &&
+            (text.substr(end, 1) == ">" || text.substr(end, 2) == "!>")) {
+            end -= 2;
+            while (end > at + 1 && text[end - 1] == '-')
+                --end;
         }
         if (start >= at || end == at + 1) continue;
         // value="a@b.c": the six characters before the one in front of the address.
@@ -325,14 +361,20 @@ std::size_t descrambleFragment(std::string& pageText, std::string_view fragment,
                                CharsetReach reach) {
     if (DecodeReferencesLossless(fragment, reach) == fragment) return 0;
     const MatchFilter outside = outsideRawText();
-    return replaceAllIgnoreCase(
+    std::size_t changed = 0;
+    replaceAllIgnoreCase(
         pageText, CaseInsensitivePattern(std::string(fragment)),
-        [reach](std::string_view matched) { return DecodeReferencesLossless(matched, reach); },
+        [reach, &changed](std::string_view matched) {
+            std::string decoded = DecodeReferencesLossless(matched, reach);
+            if (decoded != matched) ++changed;
+            return decoded;
+        },
         [&outside](std::string_view text, TextMatch m) {
             // After a literal "&" a decoded character could start a new reference.
             if (m.pos > 0 && text[m.pos - 1] == '&') return false;
             return outside(text, m);
         });
+    return changed;
 }
 
 } // namespace veilpost::reference
@@ -342,9 +384,15 @@ namespace veilpost::reference {
 PageResult scramblePage(std::string text, const LinkRewriteOptions& options,
                         ScrambleRandom& random) {
     PageResult result;
+    RewrittenLinks rewritten;
+    std::vector<std::string> webAddresses;
     for (const std::string& target : FindAnchorTags(text))
-        processLinkTarget(text, "p.htm", "/p.htm", target, options, random, result.records,
-                          result.statistics);
+        if (processLinkTarget(text, "p.htm", "/p.htm", target, options, random, result.records,
+                              result.statistics, rewritten) &&
+            hasPlainTextStep(target, options))
+            webAddresses.push_back(target);
+    for (const std::string& address : webAddresses)
+        plainTextUrlStep(text, address, options, random, result.statistics);
     if (options.includeText &&
         (options.filter == TagFilter::Email || options.filter == TagFilter::Both)) {
         AddressPass pass(text, options.method, random,

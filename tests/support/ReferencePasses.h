@@ -19,13 +19,29 @@
 // as the reference for the one-pass versions.
 namespace veilpost::reference {
 
+// With keepMarks (as a scramble), never through a comment's start or end.
 std::size_t rewriteHrefValues(std::string& pageText, std::string_view target,
-                              const std::function<std::string(std::string_view)>& transform);
+                              const std::function<std::string(std::string_view)>& transform,
+                              bool keepMarks = false);
+
+// The link targets of one page rewritten so far (folded text and trailing blanks): a target
+// whose occurrences all stand where no rewrite goes is left alone, unless one of these was
+// the same.
+using RewrittenLinks = std::set<std::string>;
 
 bool processLinkTarget(std::string& pageText, std::string_view fileName, std::string_view path,
                        std::string_view target, const LinkRewriteOptions& options,
                        ScrambleRandom& random, std::vector<ReplacementRecord>& records,
-                       RunStatistics& statistics);
+                       RunStatistics& statistics, RewrittenLinks& rewritten);
+
+// True when a target that processLinkTarget rewrote has a plain-text step.
+[[nodiscard]] bool hasPlainTextStep(std::string_view target, const LinkRewriteOptions& options);
+
+// The plain-text step of a rewritten web address, after all the links of the page: the address
+// scrambled wherever else it stands (outside scripts, never cutting a reference), counted.
+void plainTextUrlStep(std::string& pageText, std::string_view target,
+                      const LinkRewriteOptions& options, ScrambleRandom& random,
+                      RunStatistics& statistics);
 
 [[nodiscard]] std::string findAddressesInText(std::string_view pageText);
 
