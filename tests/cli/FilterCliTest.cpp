@@ -3,6 +3,7 @@
 #include "cli/CliRunner.h"
 #include "support/ChildProcess.h"
 #include "support/NamedCase.h"
+#include "support/Sanitizers.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,22 @@ TEST(FilterCli, AnUnchangedPageComesOutAsItWentInAndAFailedOneNotAtAll) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "veilpost-cli: -: cannot be read as Shift_JIS without loss\n");
+}
+
+// Standard input is held once, as a page file is: a page on standard input takes no more memory
+// than the same page as a file (it used to take a copy on top of a copy).
+TEST(FilterCli, APageOnStandardInputIsHeldOnce) {
+    if (testing_support::kAddressSanitizer) GTEST_SKIP() << "the sanitizer holds freed memory";
+    std::string page = "<p><a href=\"mailto:a@b.de\">a@b.de</a></p>\n";
+    while (page.size() < (64u << 20)) page += "<p>Text without any address, line after line.</p>\n";
+    TempDir dir;
+    writeFile(dir / "page.html", page);
+    const ProcessResult file = cli({"scramble", "-q", "--seed", "5", (dir / "page.html").string()});
+    const ProcessResult filter = cli({"scramble", "-q", "--seed", "5", "-"}, page);
+    ASSERT_EQ(filter.exitCode, 0) << filter.err;
+    EXPECT_TRUE(filter.out == readFile(dir / "page.html")); // no diff of 64 MiB on failure
+    EXPECT_LT(filter.peakKilobytes, file.peakKilobytes + (16 << 10))
+        << "file run " << file.peakKilobytes << " KiB";
 }
 
 // The input comes from `producer` through a pipe: `producer | veilpost-cli ARGS`.

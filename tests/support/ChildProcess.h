@@ -10,6 +10,7 @@ struct ProcessResult {
     int exitCode = -1; // -1 when the process did not exit normally
     std::string out;
     std::string err;
+    long peakKilobytes = 0; // the most memory it held at once (resident set)
 };
 
 // A program started with pipes on its standard streams.
