@@ -79,6 +79,7 @@ StagedReplacement& StagedReplacement::operator=(StagedReplacement&& other) noexc
         m_role = other.m_role;
         m_expected = other.m_expected;
         m_breaksHardLink = other.m_breaksHardLink;
+        m_beforeReplacing = std::move(other.m_beforeReplacing);
         other.m_fd = -1;
     }
     return *this;
@@ -163,6 +164,7 @@ std::error_code stageReplacement(const fs::path& requested, std::string_view byt
     staged.m_temporary = temporary;
     staged.m_fd = fd;
     staged.m_role = role;
+    staged.m_beforeReplacing = options.beforeReplacing;
     // Fresh and ours; the lock tells a cleanup in another process that it is in use.
     tryLockFile(fd);
 
@@ -199,6 +201,7 @@ std::error_code commitStaged(StagedReplacement& staged, FileIdentity* replaced) 
         staged.discard();
         return makeFileError(FileFault::ChangedSinceRead, ESTALE, role);
     }
+    if (staged.m_beforeReplacing) staged.m_beforeReplacing();
     if (::rename(staged.m_temporary.c_str(), staged.m_target.c_str()) != 0) {
         const int cause = errno;
         staged.discard();

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -21,6 +22,9 @@ struct ReplaceOptions {
     // FileFault::ChangedSinceRead. Without it, the state the file has when the replacement is
     // staged is the one checked before the rename.
     std::optional<FileIdentity> expected{};
+    // Called when the target has been found unchanged, right before it is replaced: for tests
+    // that put another writer into that moment.
+    std::function<void()> beforeReplacing{};
 };
 
 // A replacement written to a temporary file beside its target and not yet renamed over it. It
@@ -57,6 +61,7 @@ private:
     FileRole m_role = FileRole::Page;
     std::optional<FileIdentity> m_expected; // empty: the target did not exist
     bool m_breaksHardLink = false;
+    std::function<void()> m_beforeReplacing;
 };
 
 // The first half of a replacement: the new content in a temporary file in the target's folder,
