@@ -3,6 +3,7 @@
 #include "page/FileError.h"
 #include "page/PosixFile.h"
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -22,6 +23,14 @@ struct ReplaceOptions {
     // FileFault::ChangedSinceRead. Without it, the state the file has when the replacement is
     // staged is the one checked before the rename.
     std::optional<FileIdentity> expected{};
+    // Swap the new file in and check the file swapped out (renameat2 with RENAME_EXCHANGE),
+    // where the file system can. Off only to try the locked rename that file systems without it
+    // get.
+    bool exchange = true;
+    // How long to wait for a target that someone else holds locked before failing with
+    // FileFault::Locked. Veilpost's own commits hold it for a few system calls; a holder that
+    // keeps it this long is something else, and the page fails instead of the run hanging.
+    std::chrono::milliseconds lockWait{2000};
     // Called when the target has been found unchanged, right before it is replaced: for tests
     // that put another writer into that moment.
     std::function<void()> beforeReplacing{};
@@ -61,6 +70,8 @@ private:
     FileRole m_role = FileRole::Page;
     std::optional<FileIdentity> m_expected; // empty: the target did not exist
     bool m_breaksHardLink = false;
+    bool m_exchange = true;
+    std::chrono::milliseconds m_lockWait{};
     std::function<void()> m_beforeReplacing;
 };
 
@@ -87,9 +98,16 @@ private:
 [[nodiscard]] std::error_code checkReplacement(const std::filesystem::path& path,
                                                const ReplaceOptions& options);
 
-// The second half: checks that the target is still in the state it was staged against, then
-// renames the temporary over it. On error the temporary is removed and the target left as it
-// is. `replaced`, when given, receives the identity of the new file.
+// The second half: puts the temporary in place of the target while the target is still in the
+// state it was staged against. Holds the target locked (flock) from that check to its
+// replacement, so that two runs that read the same file never both replace it; swaps the two
+// files and checks the one swapped out (renameat2 RENAME_EXCHANGE), so that a writer who takes
+// no lock and changes the file in between keeps the change; puts a new file in place only while
+// none stands there (RENAME_NOREPLACE). A file system without these renames gets the locked
+// check and a plain rename. On error the temporary is removed and the target left as it is:
+// FileFault::ChangedSinceRead, FileFault::Locked (someone else held the target locked for longer
+// than the lockWait it was staged with), FileFault::TemporaryFailed. `replaced`, when given,
+// receives the identity of the new file.
 [[nodiscard]] std::error_code commitStaged(StagedReplacement& staged,
                                            FileIdentity* replaced = nullptr);
 
