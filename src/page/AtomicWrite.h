@@ -21,7 +21,7 @@ struct ReplaceOptions {
     bool flush = true;
     // Replace the file only while it is still this one (as it was read); otherwise fail with
     // FileFault::ChangedSinceRead. Without it, the state the file has when the replacement is
-    // staged is the one checked before the rename.
+    // staged is the one checked before the replacement.
     std::optional<FileIdentity> expected{};
     // Swap the new file in and check the file swapped out (renameat2 with RENAME_EXCHANGE),
     // where the file system can. Off only to try the locked rename that file systems without it
@@ -36,7 +36,7 @@ struct ReplaceOptions {
     std::function<void()> beforeReplacing{};
 };
 
-// A replacement written to a temporary file beside its target and not yet renamed over it. It
+// A replacement written to a temporary file beside its target and not yet put in its place. It
 // owns the temporary file (open and locked, so that no cleanup takes it for a leftover): one
 // dropped before it was committed is removed.
 class StagedReplacement {
@@ -48,7 +48,7 @@ public:
     StagedReplacement(const StagedReplacement&) = delete;
     StagedReplacement& operator=(const StagedReplacement&) = delete;
 
-    // True while a temporary file waits to be renamed.
+    // True while a temporary file waits to be put in place.
     [[nodiscard]] bool pending() const { return m_fd >= 0; }
     // The file it replaces (a symbolic link resolved).
     [[nodiscard]] const std::filesystem::path& target() const { return m_target; }
@@ -112,10 +112,10 @@ private:
                                            FileIdentity* replaced = nullptr);
 
 // Replaces the content of the file at `path` with `bytes` so that nothing can cut it short: a
-// temporary file in the same folder, flushed to disk, renamed over it. A symbolic link is
-// followed and its target replaced; a hard-linked file gets a file of its own. Never writes in
-// place: where no temporary file can be made, the file keeps its old content and the result
-// says why.
+// temporary file in the same folder, flushed to disk, put in its place (commitStaged). A symbolic
+// link is followed and its target replaced; a hard-linked file gets a file of its own. Never writes
+// in place: where no temporary file can be made, the file keeps its old content and the result says
+// why.
 [[nodiscard]] std::error_code writeFileAtomically(const std::filesystem::path& path,
                                                   std::string_view bytes,
                                                   const ReplaceOptions& options = {});
