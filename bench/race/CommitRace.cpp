@@ -41,31 +41,39 @@ bool stage(const fs::path& page, const std::string& bytes, StagedReplacement& st
     return !stageReplacement(page, bytes, {.flush = false, .expected = identity}, staged);
 }
 
-void spin(std::chrono::nanoseconds wait) {
-    const auto until = std::chrono::steady_clock::now() + wait;
-    while (std::chrono::steady_clock::now() < until) {
-    }
+// Sleeps rather than spins: on a busy machine a spinning thread would hold the core that the
+// other side needs, and the two would never overlap.
+void pause(std::chrono::nanoseconds wait) {
+    std::this_thread::sleep_for(wait);
 }
 
 struct Counts {
     long one = 0, both = 0, neither = 0, lost = 0;
 };
 
-Counts twoRuns(const fs::path& page, long rounds) {
+// Each side waits a moment drawn at random after the start, so that either may come first.
+using Delay = std::uniform_int_distribution<int>; // nanoseconds
+
+Counts twoRuns(const fs::path& page, long rounds, std::mt19937& random) {
     Counts counts;
+    Delay delay(0, 20000);
     for (long round = 0; round < rounds; ++round) {
         writeFile(page, "<p>old</p>");
         StagedReplacement a, b;
         if (!stage(page, "<p>run a</p>", a) || !stage(page, "<p>run b</p>", b)) std::exit(2);
         std::error_code resultA, resultB;
+        const auto waitA = std::chrono::nanoseconds(delay(random));
+        const auto waitB = std::chrono::nanoseconds(delay(random));
         {
             std::barrier start(2);
             std::jthread ta([&] {
                 start.arrive_and_wait();
+                pause(waitA);
                 resultA = commitStaged(a);
             });
             std::jthread tb([&] {
                 start.arrive_and_wait();
+                pause(waitB);
                 resultB = commitStaged(b);
             });
         }
@@ -83,7 +91,7 @@ enum class Writer { Appends, Renames };
 // gone.
 Counts runAndWriter(const fs::path& page, long rounds, Writer writer, std::mt19937& random) {
     Counts counts;
-    std::uniform_int_distribution<int> delay(0, 40000); // nanoseconds
+    Delay delay(0, 400000); // the writer's; the run's an eighth of it (a commit takes some 150 µs)
     const fs::path other = page.parent_path() / "other";
     for (long round = 0; round < rounds; ++round) {
         writeFile(page, "<p>old</p>");
@@ -91,16 +99,18 @@ Counts runAndWriter(const fs::path& page, long rounds, Writer writer, std::mt199
         if (!stage(page, "<p>the run's</p>", staged)) std::exit(2);
         if (writer == Writer::Renames) writeFile(other, "<p>the writer's</p>");
         std::error_code result;
+        const auto runWait = std::chrono::nanoseconds(delay(random) / 8);
         const auto wait = std::chrono::nanoseconds(delay(random));
         {
             std::barrier start(2);
             std::jthread run([&] {
                 start.arrive_and_wait();
+                pause(runWait);
                 result = commitStaged(staged);
             });
             std::jthread change([&] {
                 start.arrive_and_wait();
-                spin(wait);
+                pause(wait);
                 if (writer == Writer::Appends) {
                     const int fd = ::open(page.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
                     if (fd < 0 || ::write(fd, "<!--w-->", 8) != 8) std::exit(2);
@@ -130,7 +140,7 @@ int main(int argc, char** argv) {
     const fs::path page = folder / "p.htm";
     std::mt19937 random(1);
 
-    const Counts runs = twoRuns(page, rounds);
+    const Counts runs = twoRuns(page, rounds, random);
     std::printf("two runs, %ld rounds: one wrote %ld, both wrote %ld, neither %ld, winner's bytes "
                 "lost %ld\n",
                 rounds, runs.one, runs.both, runs.neither, runs.lost);
