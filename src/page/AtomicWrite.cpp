@@ -79,6 +79,9 @@ StagedReplacement& StagedReplacement::operator=(StagedReplacement&& other) noexc
         m_role = other.m_role;
         m_expected = other.m_expected;
         m_breaksHardLink = other.m_breaksHardLink;
+        m_exchange = other.m_exchange;
+        m_lockWait = other.m_lockWait;
+        m_beforeReplacing = std::move(other.m_beforeReplacing);
         other.m_fd = -1;
     }
     return *this;
@@ -163,6 +166,9 @@ std::error_code stageReplacement(const fs::path& requested, std::string_view byt
     staged.m_temporary = temporary;
     staged.m_fd = fd;
     staged.m_role = role;
+    staged.m_exchange = options.exchange;
+    staged.m_lockWait = options.lockWait;
+    staged.m_beforeReplacing = options.beforeReplacing;
     // Fresh and ours; the lock tells a cleanup in another process that it is in use.
     tryLockFile(fd);
 
@@ -187,23 +193,151 @@ std::error_code stageReplacement(const fs::path& requested, std::string_view byt
     return {};
 }
 
+namespace {
+
+std::error_code changedSinceRead(FileRole role) {
+    return makeFileError(FileFault::ChangedSinceRead, ESTALE, role);
+}
+
+// The lock that Veilpost's writers of one page take in turn, from the last check of the page
+// until it is replaced: an exclusive flock() on the page itself. A run that read the same page
+// as another gets it only once the other has replaced the page, and then finds it changed.
+// The page rather than its folder: a script may well hold its site's folder locked around a
+// run (flock public/ veilpost-cli ...), hardly a single page.
+class PageLock {
+public:
+    PageLock() = default;
+    ~PageLock() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    PageLock(const PageLock&) = delete;
+    PageLock& operator=(const PageLock&) = delete;
+
+    // Locks the page at `target` while it is the file `expected` names. Fails with
+    // FileFault::ChangedSinceRead when it is another file or gone, with FileFault::Locked when
+    // someone else holds it for longer than `wait`. A page that cannot be opened or locked
+    // at all (no read permission, a file system without locks) goes unlocked: the checks in
+    // commitStaged then stand alone.
+    std::error_code acquire(const fs::path& target, const FileIdentity& expected,
+                            std::chrono::milliseconds wait, FileRole role);
+
+private:
+    int m_fd = -1;
+};
+
+std::error_code PageLock::acquire(const fs::path& target, const FileIdentity& expected,
+                                  std::chrono::milliseconds wait, FileRole role) {
+    m_fd = openToLock(target);
+    if (m_fd < 0)
+        return errno == ENOENT || errno == ELOOP ? changedSinceRead(role) : std::error_code();
+    struct stat info {};
+    if (::fstat(m_fd, &info) != 0) return {};
+    // Locking another file would hold off nobody who reads this page.
+    if (info.st_dev != expected.device || info.st_ino != expected.inode)
+        return changedSinceRead(role);
+    if (lockFileWithin(m_fd, wait) == LockResult::Busy)
+        return makeFileError(FileFault::Locked, EWOULDBLOCK, role);
+    return {};
+}
+
+struct PutBack {
+    bool oursAtTemporary = false; // the temporary's name holds the file `ours` is open on
+    int error = 0;                // errno when nothing could be put back
+};
+
+// After a swap that took another writer's file out of place: swaps it back, or where that fails
+// renames it back over this run's file. (Practically never fails: the same two names were just
+// swapped. The other file then stays under the temporary's name.)
+PutBack putBack(const fs::path& temporary, const fs::path& target, int ours) {
+    PutBack result;
+    if (exchangeFiles(temporary, target) && ::rename(temporary.c_str(), target.c_str()) != 0) {
+        result.error = errno;
+        return result;
+    }
+    struct stat back {};
+    struct stat own {};
+    result.oursAtTemporary = ::lstat(temporary.c_str(), &back) == 0 && ::fstat(ours, &own) == 0 &&
+                             back.st_dev == own.st_dev && back.st_ino == own.st_ino;
+    return result;
+}
+
+bool sameOwnerAndMode(const struct stat& a, const struct stat& b) {
+    return a.st_mode == b.st_mode && a.st_uid == b.st_uid && a.st_gid == b.st_gid;
+}
+
+} // namespace
+
+// A page is replaced in three steps: under the page's lock, the check that it is still the
+// file that was read; then the swap of page and temporary (renameat2 RENAME_EXCHANGE), after
+// which the file swapped out, now under the temporary's name, must still be that file; then its
+// removal. The lock keeps Veilpost's own runs and threads from ever swapping over each other;
+// the check after the swap catches every other writer that came in between, whose file is then
+// swapped back. Where the file system cannot swap, the page is renamed over under the lock:
+// that still holds off other runs, though not a writer that takes no lock.
+//
+// Killed between the swap and the removal, a run leaves the page new and its old content under
+// the temporary's name, where the next run's cleanup removes it: it is the content the page had
+// when it was read, which the run had replaced and a rename would have dropped as well. Only a
+// writer who changed the page in the microseconds between the check and the swap, with the kill
+// coming in the microseconds after it, would find that change there and lose it with the
+// cleanup; nothing in the file tells that case from the common one.
 std::error_code commitStaged(StagedReplacement& staged, FileIdentity* replaced) {
     if (!staged.pending()) return {};
     const FileRole role = staged.m_role;
+    const fs::path& target = staged.m_target;
+    const fs::path& temporary = staged.m_temporary;
+    const auto fail = [&staged](std::error_code error) {
+        staged.discard();
+        return error;
+    };
+
+    PageLock lock;
+    if (staged.m_expected)
+        if (const std::error_code error =
+                lock.acquire(target, *staged.m_expected, staged.m_lockWait, role))
+            return fail(error);
     struct stat info {};
-    const bool exists = ::stat(staged.m_target.c_str(), &info) == 0;
+    const bool exists = ::lstat(target.c_str(), &info) == 0;
     const bool unchanged = staged.m_expected
                                ? exists && staged.m_expected->sameState(FileIdentity::of(info))
                                : !exists && errno == ENOENT;
-    if (!unchanged) {
-        staged.discard();
-        return makeFileError(FileFault::ChangedSinceRead, ESTALE, role);
+    if (!unchanged) return fail(changedSinceRead(role));
+    if (staged.m_beforeReplacing) staged.m_beforeReplacing();
+
+    std::error_code error = std::make_error_code(std::errc::function_not_supported);
+    if (!staged.m_expected) {
+        // A new file: put in place only while still nobody else has made one there.
+        error = renameWithoutReplacing(temporary, target);
+        if (error == std::errc::file_exists) return fail(changedSinceRead(role));
+    } else if (staged.m_exchange) {
+        error = exchangeFiles(temporary, target);
+        if (!error) {
+            struct stat out {};
+            const bool same = ::lstat(temporary.c_str(), &out) == 0 &&
+                              staged.m_expected->sameContentState(FileIdentity::of(out)) &&
+                              sameOwnerAndMode(out, info);
+            if (!same) {
+                // Another writer's change came in between: it goes back in place, and this
+                // run's file is dropped.
+                const PutBack put = putBack(temporary, target, staged.m_fd);
+                if (put.oursAtTemporary) return fail(changedSinceRead(role));
+                // What stands at the temporary's name is not this run's to remove.
+                ::close(staged.m_fd);
+                staged.m_fd = -1;
+                return put.error ? makeFileError(FileFault::TemporaryFailed, put.error, role)
+                                 : changedSinceRead(role);
+            }
+            staged.m_breaksHardLink = out.st_nlink > 1;
+            ::unlink(temporary.c_str()); // the old page, as the rename would have dropped it
+        } else if (error == std::errc::no_such_file_or_directory &&
+                   ::lstat(target.c_str(), &info) != 0) {
+            return fail(changedSinceRead(role)); // the page was removed in between
+        }
     }
-    if (::rename(staged.m_temporary.c_str(), staged.m_target.c_str()) != 0) {
-        const int cause = errno;
-        staged.discard();
-        return makeFileError(FileFault::TemporaryFailed, cause, role);
-    }
+    if (error == std::errc::function_not_supported)
+        error = ::rename(temporary.c_str(), target.c_str()) == 0 ? std::error_code() : lastError();
+    if (error)
+        return fail(makeFileError(FileFault::TemporaryFailed, systemErrorNumber(error), role));
     if (replaced && ::fstat(staged.m_fd, &info) == 0) *replaced = FileIdentity::of(info);
     ::close(staged.m_fd);
     staged.m_fd = -1;

@@ -3,8 +3,10 @@
 #include "page/FileError.h"
 #include "page/PosixFile.h"
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -19,11 +21,22 @@ struct ReplaceOptions {
     bool flush = true;
     // Replace the file only while it is still this one (as it was read); otherwise fail with
     // FileFault::ChangedSinceRead. Without it, the state the file has when the replacement is
-    // staged is the one checked before the rename.
+    // staged is the one checked before the replacement.
     std::optional<FileIdentity> expected{};
+    // Swap the new file in and check the file swapped out (renameat2 with RENAME_EXCHANGE),
+    // where the file system can. Off only to try the locked rename that file systems without it
+    // get.
+    bool exchange = true;
+    // How long to wait for a target that someone else holds locked before failing with
+    // FileFault::Locked. Veilpost's own commits hold it for a few system calls; a holder that
+    // keeps it this long is something else, and the page fails instead of the run hanging.
+    std::chrono::milliseconds lockWait{2000};
+    // Called when the target has been found unchanged, right before it is replaced: for tests
+    // that put another writer into that moment.
+    std::function<void()> beforeReplacing{};
 };
 
-// A replacement written to a temporary file beside its target and not yet renamed over it. It
+// A replacement written to a temporary file beside its target and not yet put in its place. It
 // owns the temporary file (open and locked, so that no cleanup takes it for a leftover): one
 // dropped before it was committed is removed.
 class StagedReplacement {
@@ -35,7 +48,7 @@ public:
     StagedReplacement(const StagedReplacement&) = delete;
     StagedReplacement& operator=(const StagedReplacement&) = delete;
 
-    // True while a temporary file waits to be renamed.
+    // True while a temporary file waits to be put in place.
     [[nodiscard]] bool pending() const { return m_fd >= 0; }
     // The file it replaces (a symbolic link resolved).
     [[nodiscard]] const std::filesystem::path& target() const { return m_target; }
@@ -57,6 +70,9 @@ private:
     FileRole m_role = FileRole::Page;
     std::optional<FileIdentity> m_expected; // empty: the target did not exist
     bool m_breaksHardLink = false;
+    bool m_exchange = true;
+    std::chrono::milliseconds m_lockWait{};
+    std::function<void()> m_beforeReplacing;
 };
 
 // The first half of a replacement: the new content in a temporary file in the target's folder,
@@ -82,17 +98,24 @@ private:
 [[nodiscard]] std::error_code checkReplacement(const std::filesystem::path& path,
                                                const ReplaceOptions& options);
 
-// The second half: checks that the target is still in the state it was staged against, then
-// renames the temporary over it. On error the temporary is removed and the target left as it
-// is. `replaced`, when given, receives the identity of the new file.
+// The second half: puts the temporary in place of the target while the target is still in the
+// state it was staged against. Holds the target locked (flock) from that check to its
+// replacement, so that two runs that read the same file never both replace it; swaps the two
+// files and checks the one swapped out (renameat2 RENAME_EXCHANGE), so that a writer who takes
+// no lock and changes the file in between keeps the change; puts a new file in place only while
+// none stands there (RENAME_NOREPLACE). A file system without these renames gets the locked
+// check and a plain rename. On error the temporary is removed and the target left as it is:
+// FileFault::ChangedSinceRead, FileFault::Locked (someone else held the target locked for longer
+// than the lockWait it was staged with), FileFault::TemporaryFailed. `replaced`, when given,
+// receives the identity of the new file.
 [[nodiscard]] std::error_code commitStaged(StagedReplacement& staged,
                                            FileIdentity* replaced = nullptr);
 
 // Replaces the content of the file at `path` with `bytes` so that nothing can cut it short: a
-// temporary file in the same folder, flushed to disk, renamed over it. A symbolic link is
-// followed and its target replaced; a hard-linked file gets a file of its own. Never writes in
-// place: where no temporary file can be made, the file keeps its old content and the result
-// says why.
+// temporary file in the same folder, flushed to disk, put in its place (commitStaged). A symbolic
+// link is followed and its target replaced; a hard-linked file gets a file of its own. Never writes
+// in place: where no temporary file can be made, the file keeps its old content and the result says
+// why.
 [[nodiscard]] std::error_code writeFileAtomically(const std::filesystem::path& path,
                                                   std::string_view bytes,
                                                   const ReplaceOptions& options = {});

@@ -16,11 +16,11 @@ namespace veilpost {
 
 // Page files for runs over many pages. Flushing every page to disk on its own costs a
 // journal commit each (milliseconds); this writes each page to a temporary file beside it,
-// then flushes a whole batch with one sync of its file system and only then renames the
-// temporary files over the pages. Every page is still replaced atomically and only after its
-// new bytes are on disk, so a crash leaves each page either old or new, never cut short. Right
-// before its rename each page is checked to be still the file that was read; one that someone
-// changed meanwhile keeps that change and is reported among the late errors.
+// then flushes a whole batch with one sync of its file system and only then puts the
+// temporary files in place of the pages (commitStaged). Every page is still replaced atomically
+// and only after its new bytes are on disk, so a crash leaves each page either old or new, never
+// cut short. Each page is put in place only while it is still the file that was read; one that
+// someone changed meanwhile keeps that change and is reported among the late errors.
 class BatchedPageFiles : public DiskPageFiles {
 public:
     // Where a full batch is synced and renamed: in the thread whose write filled it, or in a

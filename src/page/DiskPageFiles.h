@@ -11,10 +11,10 @@
 
 namespace veilpost {
 
-// Pages on the disk, each write replacing its page atomically (a synced temporary file renamed
-// over it). A page is written only while it is still the file this object last read or wrote at
-// that path: a change someone else made in between is kept, and the write fails with
-// FileFault::ChangedSinceRead. Safe to use from several threads.
+// Pages on the disk, each write replacing its page atomically (a synced temporary file put in
+// its place by commitStaged). A page is written only while it is still the file this object last
+// read or wrote at that path: a change someone else made in between is kept, and the write fails
+// with FileFault::ChangedSinceRead. Safe to use from several threads.
 class DiskPageFiles : public PageFiles {
 public:
     std::error_code read(const std::filesystem::path& path, std::string& bytes) override;

@@ -4,6 +4,9 @@
 #include "page/FileError.h"
 #include "strings/StringTable.h"
 
+#include <cerrno>
+#include <string>
+
 namespace veilpost {
 
 bool PageFiles::exists(const std::filesystem::path& path) {
@@ -15,6 +18,10 @@ bool PageFiles::exists(const std::filesystem::path& path) {
     if (error)
         return error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory;
     return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
+std::uint64_t PageFiles::maxPageBytes() const {
+    return kMaxFileBytes;
 }
 
 PageFiles& diskPageFiles() {
@@ -48,6 +55,13 @@ std::optional<std::string_view> DocumentBuffer::bytesToSave(const std::filesyste
     if (!pageIsItsText(m_encoding)) {
         encoded = encodePage(m_text, m_encoding);
         bytes = encoded;
+    }
+    // Written, it could not be loaded again: not by the next run, nor to turn it back.
+    if (const std::uint64_t limit = m_files.maxPageBytes(); bytes.size() > limit) {
+        m_reporter.documentError(
+            {str::AnErrorOccured, EFBIG,
+             m_strings.format(str::ChangedPageTooLarge, {std::to_string(limit >> 20)}), path});
+        return std::nullopt;
     }
     if (const EncodingProblem problem = encodedPageProblem(bytes, m_text, m_encoding);
         !problem.empty()) {

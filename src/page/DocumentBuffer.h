@@ -2,6 +2,7 @@
 
 #include "page/PageEncoding.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -54,6 +55,9 @@ public:
     virtual std::error_code read(const std::filesystem::path& path, std::string& bytes) = 0;
     virtual std::error_code write(const std::filesystem::path& path, std::string_view bytes,
                                   PageWriteNotes& notes) = 0;
+    // The largest page that read() takes, and so the largest that write() is given: a page
+    // written larger could not be read again. kMaxFileBytes unless a stand-in says otherwise.
+    [[nodiscard]] virtual std::uint64_t maxPageBytes() const;
     // Why a write of the page at `path` would fail, as far as can be told without writing;
     // no error when it would succeed or cannot be told. By default nothing is checked.
     [[nodiscard]] virtual std::error_code checkWrite(const std::filesystem::path& path) {
@@ -84,7 +88,8 @@ public:
     // Writes the buffer to `path` in the encoding it was loaded in, replacing the file
     // atomically (with the disk: only while it is still the file that was loaded, and never a
     // read-only one). Bytes that browsers would read in another encoding, or as another text,
-    // are not written. On failure the file keeps its old content, the buffer keeps its text,
+    // are not written, nor more bytes than PageFiles::maxPageBytes (which could not be loaded
+    // again). On failure the file keeps its old content, the buffer keeps its text,
     // the failure is reported and the result is false. A broken hard link is reported as a
     // note.
     bool SaveDocument(const std::filesystem::path& path);

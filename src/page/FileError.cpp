@@ -80,6 +80,8 @@ std::string describeFileError(const std::error_code& error, const StringTable& s
         return strings.format(str::AttributesNotKept, {noun, cause});
     case FileFault::TooLarge:
         return strings.format(str::LargerThan, {noun, std::to_string(kMaxFileBytes >> 20)});
+    case FileFault::Locked:
+        return strings.format(str::LockedByAnother, {noun});
     }
     return cause;
 }

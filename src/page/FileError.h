@@ -23,6 +23,7 @@ enum class FileFault {
     OwnerNotKept,        // the replacement could not be given the file's owner and group
     AttributesNotKept,   // nor its extended attributes (ACLs, security labels)
     TooLarge,            // larger than kMaxFileBytes
+    Locked,              // another program held the file locked for longer than a commit waits
 };
 
 // The largest file that is read at all. A page is held several times over while a run works on

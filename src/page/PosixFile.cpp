@@ -5,9 +5,11 @@
 #include <fcntl.h>
 #include <new>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -71,8 +73,12 @@ FileIdentity FileIdentity::of(const struct stat& info) {
 }
 
 bool FileIdentity::sameState(const FileIdentity& other) const {
+    return sameContentState(other) && changed == other.changed;
+}
+
+bool FileIdentity::sameContentState(const FileIdentity& other) const {
     return device == other.device && inode == other.inode && size == other.size &&
-           modified == other.modified && changed == other.changed;
+           modified == other.modified;
 }
 
 std::error_code writeAll(int fd, std::string_view bytes) {
@@ -226,6 +232,47 @@ bool tryLockFile(int fd) {
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0)
         if (errno != EINTR) return false;
     return true;
+}
+
+LockResult lockFileWithin(int fd, std::chrono::milliseconds limit) {
+    // Polled rather than waited for in flock(): a holder that is not a short commit may hold it
+    // for good, and a blocking flock() restarts after the signals that should stop a run.
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::chrono::microseconds pause(20);
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return LockResult::Locked;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return LockResult::Unsupported;
+        if (std::chrono::steady_clock::now() >= deadline) return LockResult::Busy;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::microseconds(5000));
+    }
+}
+
+int openToLock(const std::filesystem::path& path) {
+    return ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+namespace {
+
+std::error_code renameWithFlags(const std::filesystem::path& from, const std::filesystem::path& to,
+                                unsigned flags) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags) == 0) return {};
+    // EINVAL: the file system does not know the flag; ENOSYS: nor the kernel the call.
+    if (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)
+        return std::make_error_code(std::errc::function_not_supported);
+    return lastError();
+}
+
+} // namespace
+
+std::error_code exchangeFiles(const std::filesystem::path& a, const std::filesystem::path& b) {
+    return renameWithFlags(a, b, RENAME_EXCHANGE);
+}
+
+std::error_code renameWithoutReplacing(const std::filesystem::path& from,
+                                       const std::filesystem::path& to) {
+    return renameWithFlags(from, to, RENAME_NOREPLACE);
 }
 
 bool processExists(pid_t pid) {

@@ -2,6 +2,7 @@
 
 #include "page/FileError.h"
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -12,8 +13,8 @@
 struct stat;
 
 // The core's few direct calls to the operating system's file interface (POSIX, and syncfs,
-// extended attributes and file locks from Linux), so that porting the core means porting this
-// file.
+// extended attributes, file locks and renameat2 from Linux), so that porting the core means
+// porting this file.
 namespace veilpost {
 
 // errno as an error code.
@@ -32,6 +33,9 @@ struct FileIdentity {
 
     [[nodiscard]] static FileIdentity of(const struct stat& info);
     [[nodiscard]] bool sameState(const FileIdentity& other) const;
+    // Same file, size and modification time: what sameState compares but the change time,
+    // which a rename moves.
+    [[nodiscard]] bool sameContentState(const FileIdentity& other) const;
 };
 
 // Writes all of `bytes` to the open file `fd`, going on after interrupted or short writes.
@@ -72,6 +76,31 @@ struct FileIdentity {
 // Takes an exclusive lock on the open file `fd` without waiting; false when another process
 // holds one. The lock lasts while the file stays open.
 bool tryLockFile(int fd);
+
+enum class LockResult {
+    Locked,
+    Busy,        // someone else held it all the time
+    Unsupported, // the file system gives no such lock (flock emulation on NFS, no lock daemon)
+};
+
+// Takes an exclusive lock on the open file `fd` (any open mode), waiting at most `limit` for
+// someone else to let go of it. The lock lasts while the file stays open.
+[[nodiscard]] LockResult lockFileWithin(int fd, std::chrono::milliseconds limit);
+
+// Opens the file at `path` for reading only to lock it: no symbolic link is followed, a named
+// pipe does not block. -1 with errno on failure.
+[[nodiscard]] int openToLock(const std::filesystem::path& path);
+
+// Swaps the files at `a` and `b` in one step (renameat2 with RENAME_EXCHANGE). Both must exist.
+// std::errc::function_not_supported where the file system cannot swap.
+[[nodiscard]] std::error_code exchangeFiles(const std::filesystem::path& a,
+                                            const std::filesystem::path& b);
+
+// Renames `from` to `to` unless something stands at `to` (std::errc::file_exists then), in one
+// step (renameat2 with RENAME_NOREPLACE). std::errc::function_not_supported where the file
+// system cannot.
+[[nodiscard]] std::error_code renameWithoutReplacing(const std::filesystem::path& from,
+                                                     const std::filesystem::path& to);
 
 // True while a process with this id exists (also one of another user).
 [[nodiscard]] bool processExists(pid_t pid);

@@ -216,6 +216,14 @@ const std::array<Entry, StringTable::kLastId - StringTable::kFirstId + 1>& entri
         {251, "holds a byte that is not UTF-8: left as it is, so that the page keeps every byte",
          "enthält ein Byte, das kein UTF-8 ist: bleibt, wie es ist, damit die Seite jedes Byte "
          "behält"},
+        // Why a page or file list could not be replaced, continued (%1 as for 214 to 221).
+        {252, "%1 is locked by another program: %1 was left unchanged",
+         "%1 ist von einem anderen Programm gesperrt: %1 blieb unverändert"},
+        {253,
+         "the changed page would be larger than %1 MiB, too large to be read again: the page was "
+         "left unchanged",
+         "die geänderte Seite wäre größer als %1 MiB und ließe sich nicht wieder lesen: die Seite "
+         "blieb unverändert"},
     }};
     return table;
 }

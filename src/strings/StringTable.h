@@ -18,7 +18,7 @@ enum class Language { English, German };
 class StringTable {
 public:
     static constexpr int kFirstId = 101;
-    static constexpr int kLastId = 251;
+    static constexpr int kLastId = 253;
 
     explicit StringTable(Language language) : m_language(language) {}
 
@@ -89,6 +89,8 @@ inline constexpr int NounPage = 212, NounFileList = 213, FolderNotWritable = 214
 // The system's reasons for the commonest error numbers (systemErrorText).
 inline constexpr int FirstSystemError = 229, LastSystemError = 250;
 inline constexpr int ReasonNotUtf8 = 251;
+// Why a page could not be replaced, continued.
+inline constexpr int LockedByAnother = 252, ChangedPageTooLarge = 253;
 } // namespace str
 
 } // namespace veilpost

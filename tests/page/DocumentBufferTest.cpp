@@ -1,5 +1,6 @@
 #include "page/DocumentBuffer.h"
 
+#include "page/DiskPageFiles.h"
 #include "support/ChildWork.h"
 #include "support/NamedCase.h"
 #include "support/TempDir.h"
@@ -193,6 +194,72 @@ TEST(DocumentBuffer, SavesAgainAfterItsOwnSave) {
     EXPECT_EQ(readFile(dir / "p.htm"), "<p>three, longer</p>");
     EXPECT_TRUE(reporter.errors.empty());
 }
+
+// A page whose changed text would make a file too large to be loaded again is not written, and
+// a check (test mode, --dry-run) fails it the same way. What counts is the bytes in the page's
+// encoding, not the text. The disk's pages here are read back up to 1 MiB.
+class PagesReadUpTo1MiB : public DiskPageFiles {
+public:
+    std::uint64_t maxPageBytes() const override { return 1u << 20; }
+};
+
+struct SizeLimitCase : testing_support::NamedCase<SizeLimitCase> {
+    std::string page; // as it is on the disk
+    std::function<std::string()> changedText;
+    bool check;           // CheckSaveDocument instead of SaveDocument
+    std::string expected; // the message, or "saved"
+};
+
+class DocumentBufferSizeLimit : public testing::TestWithParam<SizeLimitCase> {};
+
+TEST_P(DocumentBufferSizeLimit, ChangedPageMustBeReadableAgain) {
+    TempDir dir;
+    const fs::path page = dir / "p.htm";
+    writeFile(page, GetParam().page);
+    RecordingReporter reporter;
+    PagesReadUpTo1MiB files;
+    DocumentBuffer buffer(reporter, files);
+    ASSERT_TRUE(buffer.LoadDocument(page));
+    const std::string text = GetParam().changedText();
+    buffer.text() = text;
+    const bool saved =
+        GetParam().check ? buffer.CheckSaveDocument(page) : buffer.SaveDocument(page);
+    EXPECT_EQ(saved ? "saved" : reporter.errors.at(0).description, GetParam().expected);
+    if (!saved) {
+        EXPECT_EQ(reporter.errors.size(), 1u);
+        EXPECT_EQ(reporter.errors[0].number, EFBIG);
+        EXPECT_EQ(buffer.text(), text);
+    }
+    const bool written = saved && !GetParam().check;
+    EXPECT_EQ(readFile(page) == GetParam().page, !written) << "the page changed: " << !written;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1);
+}
+
+const std::string kTooLarge = "the changed page would be larger than 1 MiB, too large to be read "
+                              "again: the page was left unchanged";
+
+std::string asciiText(std::size_t bytes) {
+    return "<p>" + std::string(bytes - 7, 'x') + "</p>";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, DocumentBufferSizeLimit,
+    testing::Values(SizeLimitCase{"AtTheLimit", "<p>old</p>", [] { return asciiText(1u << 20); },
+                                  false, "saved"},
+                    SizeLimitCase{"OneByteOver", "<p>old</p>",
+                                  [] { return asciiText((1u << 20) + 1); }, false, kTooLarge},
+                    SizeLimitCase{"OneByteOverChecked", "<p>old</p>",
+                                  [] { return asciiText((1u << 20) + 1); }, true, kTooLarge},
+                    // windows-1252: two bytes of text for each "\xFC" of the page.
+                    SizeLimitCase{"OverAsTextUnderAsBytes", "<p>\xFC</p>",
+                                  [] {
+                                      std::string text = "<p>";
+                                      for (int i = 0; i < 600000; ++i)
+                                          text += "\xC3\xBC";
+                                      return text + "</p>";
+                                  },
+                                  false, "saved"}),
+    testing_support::caseName);
 
 } // namespace
 } // namespace veilpost

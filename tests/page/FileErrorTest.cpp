@@ -62,6 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "the page is larger than 256 MiB",
                       "die Seite ist gr\xC3\xB6\xC3\x9F"
                       "er als 256 MiB"},
+        FileErrorCase{"Locked", makeFileError(FileFault::Locked, EWOULDBLOCK),
+                      "the page is locked by another program: the page was left unchanged",
+                      "die Seite ist von einem anderen Programm gesperrt: die Seite blieb "
+                      "unver\xC3\xA4ndert"},
         FileErrorCase{"SystemError", std::make_error_code(std::errc::too_many_symbolic_link_levels),
                       "Too many levels of symbolic links",
                       "Zu viele Ebenen symbolischer Verkn\xC3\xBCpfungen"}),

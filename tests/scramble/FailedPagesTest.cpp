@@ -171,5 +171,57 @@ TEST(TestMode, FailsWhereTheRealRunFails) {
     }
 }
 
+// Pages in memory, read back up to 1 MiB.
+class PagesReadUpTo1MiB : public testing_support::MemoryPageFiles {
+public:
+    bool exists(const fs::path& path) override { return pages.count(path.string()) > 0; }
+    std::uint64_t maxPageBytes() const override { return 1u << 20; }
+};
+
+// A page just under the limit whose scramble grows past it: its result could never be read
+// again, so it is not written; it fails alone with the reason, and the run goes on to the next
+// page. Test mode fails it the same way.
+class PageScrambledPastTheLimit : public testing::TestWithParam<bool> {};
+
+TEST_P(PageScrambledPastTheLimit, FailsAloneAndTheRunGoesOn) {
+    const bool testMode = GetParam();
+    std::string big = "<html><body>\n";
+    for (int i = 0; i < 1000; ++i)
+        big += "<p>Write to desk@example.org</p>\n";
+    const std::string filler = "<p>Lorem ipsum dolor sit amet, consectetur adipiscing.</p>\n";
+    while (big.size() + filler.size() < (1u << 20) - 1024)
+        big += filler;
+    big += "</body></html>\n";
+    ASSERT_LT(big.size(), 1u << 20);
+    PagesReadUpTo1MiB files;
+    files.pages = {{"big.htm", big}, {"small.htm", kLinkPage}};
+    ScriptedHost host;
+    ScrambleRandom random(1);
+    const ScrambleRunOptions options{
+        .links = {.filter = TagFilter::Email,
+                  .method = ScrambleMethod::Decimal,
+                  .includeText = true},
+        .writing = {.saveMode = SaveMode::OncePerPage, .testMode = testMode},
+        .files = &files};
+    const RunOutcome outcome =
+        RunScramble({"big.htm", "small.htm"}, options, host, kEnglish, random);
+    ASSERT_EQ(host.errors.size(), 1u);
+    EXPECT_EQ(host.errors[0].path, "big.htm");
+    EXPECT_EQ(host.errors[0].description,
+              "the changed page would be larger than 1 MiB, too large to be read again: the page "
+              "was left unchanged");
+    EXPECT_NE(outcome.message.text.find("Failed files: 1"), std::string::npos)
+        << outcome.message.text;
+    EXPECT_EQ(files.pages["big.htm"], big);
+    EXPECT_EQ(files.pages["small.htm"] != kLinkPage, !testMode);
+    EXPECT_EQ(host.written,
+              testMode ? std::vector<std::string>{} : std::vector<std::string>{"small.htm"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, PageScrambledPastTheLimit, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "TestMode" : "Writing";
+                         });
+
 } // namespace
 } // namespace veilpost
