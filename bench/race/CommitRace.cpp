@@ -1,8 +1,14 @@
-// Race stress for the commit of a page, without any test hook: round after round, two runs
-// that read the same page commit at the same moment, and a run commits while another writer
-// appends to the page, or renames its own file over it, a few microseconds earlier or later.
-// Counts the outcomes; "both written" and "lost" must stay 0.
-// Usage: veilpost_commit_race [ROUNDS]
+// Race stress for the commit of a page, with no hook but one that marks the moment of the swap:
+// round after round, two runs that read the same page commit at the same moment, and a run
+// commits while another writer appends to the page, or renames its own file over it, a few
+// microseconds earlier or later.
+// Counts the outcomes; "both written" and "lost" must stay 0. An append that ends only once the
+// swap has begun and is not in the page at the end is counted apart ("lost once the swap had
+// begun"): after a swap that checks, only a writer that opened the page before the swap and
+// wrote after the check loses that way, into the old file, as against any save by renaming;
+// after the plain rename, any writer in that moment does.
+// Usage: veilpost_commit_race [ROUNDS] [rename]
+//   rename: commit by the locked rename that file systems without the swap get, for comparison
 #include "page/AtomicWrite.h"
 
 #include <atomic>
@@ -13,6 +19,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
@@ -24,6 +31,8 @@ using namespace veilpost;
 
 namespace {
 
+bool g_exchange = true; // false: the locked rename
+
 void writeFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
@@ -33,12 +42,19 @@ std::string readFile(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// A run that has read the page and staged its replacement.
-bool stage(const fs::path& page, const std::string& bytes, StagedReplacement& staged) {
+// A run that has read the page and staged its replacement. `swapping`, when given, is called
+// right before the page is swapped: it only marks the moment.
+bool stage(const fs::path& page, const std::string& bytes, StagedReplacement& staged,
+           std::function<void()> swapping = {}) {
     std::string read;
     FileIdentity identity;
     if (readWholeFile(page, read, &identity)) return false;
-    return !stageReplacement(page, bytes, {.flush = false, .expected = identity}, staged);
+    return !stageReplacement(page, bytes,
+                             {.flush = false,
+                              .expected = identity,
+                              .exchange = g_exchange,
+                              .beforeReplacing = std::move(swapping)},
+                             staged);
 }
 
 // Sleeps rather than spins: on a busy machine a spinning thread would hold the core that the
@@ -48,7 +64,7 @@ void pause(std::chrono::nanoseconds wait) {
 }
 
 struct Counts {
-    long one = 0, both = 0, neither = 0, lost = 0;
+    long one = 0, both = 0, neither = 0, lost = 0, heldOpen = 0;
 };
 
 // Each side waits a moment drawn at random after the start, so that either may come first.
@@ -96,9 +112,11 @@ Counts runAndWriter(const fs::path& page, long rounds, Writer writer, std::mt199
     for (long round = 0; round < rounds; ++round) {
         writeFile(page, "<p>old</p>");
         StagedReplacement staged;
-        if (!stage(page, "<p>the run's</p>", staged)) std::exit(2);
+        std::atomic<bool> swapping = false;
+        if (!stage(page, "<p>the run's</p>", staged, [&] { swapping = true; })) std::exit(2);
         if (writer == Writer::Renames) writeFile(other, "<p>the writer's</p>");
         std::error_code result;
+        bool appendedBeforeTheSwap = true;
         const auto runWait = std::chrono::nanoseconds(delay(random) / 8);
         const auto wait = std::chrono::nanoseconds(delay(random));
         {
@@ -114,6 +132,7 @@ Counts runAndWriter(const fs::path& page, long rounds, Writer writer, std::mt199
                 if (writer == Writer::Appends) {
                     const int fd = ::open(page.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
                     if (fd < 0 || ::write(fd, "<!--w-->", 8) != 8) std::exit(2);
+                    appendedBeforeTheSwap = !swapping;
                     ::close(fd);
                 } else {
                     fs::rename(other, page);
@@ -125,7 +144,9 @@ Counts runAndWriter(const fs::path& page, long rounds, Writer writer, std::mt199
         const bool kept = writer == Writer::Appends ? after.ends_with("<!--w-->")
                                                     : after == "<p>the writer's</p>";
         // The writer's change comes last or the run's fails: either way the page ends with it.
-        if (!kept) ++counts.lost;
+        // An append that ended only once the swap had begun may have gone into the file the
+        // swap took out of place, when the writer had opened the page before.
+        if (!kept) ++(appendedBeforeTheSwap ? counts.lost : counts.heldOpen);
     }
     return counts;
 }
@@ -134,6 +155,7 @@ Counts runAndWriter(const fs::path& page, long rounds, Writer writer, std::mt199
 
 int main(int argc, char** argv) {
     const long rounds = argc > 1 ? std::atol(argv[1]) : 5000;
+    g_exchange = !(argc > 2 && std::string(argv[2]) == "rename");
     std::string pattern = (fs::temp_directory_path() / "veilpost-race-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) return 2;
     const fs::path folder = pattern;
@@ -147,9 +169,9 @@ int main(int argc, char** argv) {
     for (const Writer writer : {Writer::Appends, Writer::Renames}) {
         const Counts c = runAndWriter(page, rounds, writer, random);
         std::printf("run and a writer that %s, %ld rounds: run wrote %ld, failed as changed %ld, "
-                    "writer's change lost %ld\n",
+                    "writer's change lost %ld, lost once the swap had begun %ld\n",
                     writer == Writer::Appends ? "appends" : "renames over", rounds, c.one,
-                    c.neither, c.lost);
+                    c.neither, c.lost, c.heldOpen);
     }
     const long left = std::distance(fs::directory_iterator(folder), {});
     std::printf("files left besides the page: %ld\n", left - 1);
