@@ -135,8 +135,10 @@ export function descramblePage(input, options) {
 export function auditPage(input) {
   checkInput(input);
   const [at, size] = put(input);
-  return take(engine._vp_audit_page(at, size, typeof input === 'string' ? 1 : 0),
-              (r) => r.json().findings);
+  const { findings, error } = take(engine._vp_audit_page(at, size, typeof input === 'string' ? 1 : 0),
+                                  (r) => r.json());
+  if (error) throw new Error(error);
+  return findings;
 }
 
 export function encode(text, options = {}) {

@@ -72,13 +72,26 @@ test('a string is a page already decoded, whatever it declares', () => {
 });
 
 test('a page that cannot be read without loss comes back unchanged, with the reason', () => {
-  const bytes = Uint8Array.from([...'<meta charset="shift_jis"><p>a@b.de '].map((c) => c.charCodeAt(0))
-                                  .concat([0x81, 0x3C, 0x2F, 0x70, 0x3E]));
+  // 0xA5 is no character of ISO-8859-3.
+  const bytes = Uint8Array.from([...'<meta charset="iso-8859-3"><p>a@b.de '].map((c) => c.charCodeAt(0))
+                                  .concat([0xA5, 0x3C, 0x2F, 0x70, 0x3E]));
   const result = scramblePage(bytes);
   assert.equal(result.changed, false);
   assert.equal(result.page, bytes);
-  assert.equal(result.error, 'cannot be read as Shift_JIS without loss');
+  assert.equal(result.error, 'cannot be read as ISO-8859-3 without loss');
   assert.equal(result.statistics.failedFiles, 1);
+});
+
+test('a page in an East Asian multibyte encoding is refused whole, for now', () => {
+  const bytes = new TextEncoder().encode('<meta charset="euc-kr"><p>a@b.de</p>');
+  const result = scramblePage(bytes);
+  assert.equal(result.page, bytes);
+  assert.equal(result.error,
+               'pages in EUC-KR are not read by the WebAssembly engine yet: the page was left unchanged');
+  assert.equal(result.statistics.failedFiles, 1);
+  assert.throws(() => auditPage(bytes), /EUC-KR are not read/);
+  // Decoded by the caller, the same page is text like any other.
+  assert.equal(scramblePage('<meta charset="euc-kr"><p>a@b.de</p>').changed, true);
 });
 
 test('the audit names what a harvester still reads, and why', () => {

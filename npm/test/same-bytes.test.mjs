@@ -79,7 +79,8 @@ function compare(t, pages) {
         if (scrambled.error !== toolError) {
           // The one way the module may part from the tool: a page in an encoding it cannot
           // convert yet (the multibyte encodings of East Asia) is refused, and left whole.
-          if (scrambled.error && !scrambled.changed && scrambled.page === input) {
+          if (/not read by the WebAssembly engine yet/.test(scrambled.error ?? '') &&
+              !scrambled.changed && scrambled.page === input) {
             refused.add(path.relative(root, page));
             return;
           }

@@ -1,6 +1,7 @@
 #include "wasm/PageRun.h"
 
 #include "audit/PageAudit.h"
+#include "codec/Charset.h"
 #include "codec/JsonString.h"
 #include "codec/ScrambleRandom.h"
 #include "descramble/DescrambleRun.h"
@@ -11,6 +12,7 @@
 #include "strings/StringTable.h"
 
 #include <new>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -101,6 +103,25 @@ private:
     std::string m_error;
 };
 
+// The encodings whose converters the module's C library (musl's iconv) lacks or has otherwise
+// than browsers: the multibyte encodings of East Asia. A page in one is refused, whole.
+std::optional<std::string> unsupportedEncoding(const std::string& bytes, bool decodedText) {
+    if (decodedText) return std::nullopt;
+    switch (const CharsetId charset = sniffPageEncoding(bytes).charset) {
+    case CharsetId::Gbk:
+    case CharsetId::Gb18030:
+    case CharsetId::Big5:
+    case CharsetId::EucJp:
+    case CharsetId::Iso2022Jp:
+    case CharsetId::ShiftJis:
+    case CharsetId::EucKr:
+        return "pages in " + std::string(charsetName(charset)) +
+               " are not read by the WebAssembly engine yet: the page was left unchanged";
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 PageRunResult runPage(PageRunRequest request) {
@@ -108,6 +129,12 @@ PageRunResult runPage(PageRunRequest request) {
     const StringTable& strings = englishStrings();
     RecordingHost host;
     RunOutcome outcome;
+    if (const auto refusal = unsupportedEncoding(request.input, request.decodedText)) {
+        host.reportError({.description = *refusal});
+        outcome.statistics = {.searchedFiles = 1, .failedFiles = 1};
+        result.json = host.json(outcome, strings);
+        return result;
+    }
     try {
         MemoryPage page(std::move(request.input), request.decodedText, result);
         const PageWriting writing{.saveMode = SaveMode::OncePerPage};
@@ -141,6 +168,8 @@ PageRunResult runPage(PageRunRequest request) {
 }
 
 std::string auditPageJson(const std::string& input, bool decodedText) {
+    if (const auto refusal = unsupportedEncoding(input, decodedText))
+        return "{\"findings\": [], \"error\": " + jsonString(*refusal) + "}";
     const std::vector<AuditFinding> findings =
         decodedText ? AuditPage(input) : AuditPage(decodePage(input).text);
     const StringTable& strings = englishStrings();

@@ -31,7 +31,8 @@ struct PageRunResult {
 // it on a file, and never throws.
 [[nodiscard]] PageRunResult runPage(PageRunRequest request);
 
-// The audit of one page: {"findings": [...]} with the fields of the command line's json audit
+// The audit of one page: {"findings": [...]} (and "error" for a page it cannot read) with the
+// fields of the command line's json audit
 // (line, column, text, reason, character, explanation), without the path.
 [[nodiscard]] std::string auditPageJson(const std::string& input, bool decodedText);
 
