@@ -7,6 +7,12 @@ function(veilpost_configure_target target)
     # clang asks for braces around each member of a nested aggregate in every table of cases.
     target_compile_options(${target} PRIVATE -Wno-missing-braces)
   endif()
+  if(EMSCRIPTEN)
+    # Emscripten ignores exceptions unless asked: a page too large for memory must fail as the
+    # page's error (std::bad_alloc), not abort the module.
+    target_compile_options(${target} PRIVATE -fexceptions)
+    target_link_options(${target} PRIVATE -fexceptions)
+  endif()
   if(VEILPOST_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
                                              -fno-sanitize-recover=undefined)

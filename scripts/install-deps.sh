@@ -7,6 +7,8 @@ packages=(
   qt6-base-dev qt6-translations-l10n libpugixml-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  # The WebAssembly module and the npm package (scripts/build-npm.sh), tested under node.
+  emscripten nodejs
   xvfb xauth
   # The Debian package and its checks: dpkg-shlibdeps, icons from the SVG, AppStream and
   # desktop-entry validation, man pages, completion.

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test, in two builds:
+# Installs what is missing, builds everything and runs every test, in three builds:
 #   build/       Release with gcc, as shipped: every test, the package test, the benchmarks built;
+#   build-wasm/  the WebAssembly module (emscripten), packed as the npm package in build-npm/ and
+#                tested with node's test runner, against build/'s veilpost-cli for same bytes;
 #   build-asan/  clang with AddressSanitizer and UndefinedBehaviorSanitizer: every test again,
 #                the desktop program's included (on the offscreen platform), and a smoke run of
 #                every fuzz target, whose coverage the core of this build carries.
@@ -11,6 +13,7 @@
 #
 # One slice of the tests runs alone by its ctest label (core, cli, gui, corpus, package, fuzz):
 #   ctest --test-dir build -L cli      ctest --test-dir build-asan -L fuzz
+# and the npm package's by node:   scripts/build-npm.sh && node --test npm/test/*.test.mjs
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,7 +21,7 @@ quick=false
 case "${1:-}" in
   --quick) quick=true ;;
   "") ;;
-  *) sed -n '2,13p' "$0" >&2; exit 2 ;;
+  *) sed -n '2,16p' "$0" >&2; exit 2 ;;
 esac
 
 jobs=$(nproc)
@@ -47,6 +50,10 @@ stage "release: configure" cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Relea
 stage "release: build" cmake --build build
 stage "release: tests" ctest --test-dir build --output-on-failure -j "$jobs"
 $quick && exit 0
+
+stage "wasm: module and npm package" scripts/build-npm.sh
+stage "wasm: npm tests" env VEILPOST_CLI=build/src/cli/veilpost-cli \
+  VEILPOST_PACKAGE=build-npm/package node --test npm/test/*.test.mjs
 
 stage "sanitizers: configure" env CC=clang CXX=clang++ \
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEILPOST_BUILD_FUZZERS=ON \

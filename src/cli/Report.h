@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/CliRunHost.h"
+#include "codec/JsonString.h"
 #include "run/RunHost.h"
 #include "run/RunSession.h"
 
@@ -34,12 +35,6 @@ struct SummaryStyle {
 // the counters, and whether it was a dry run.
 void writeSummary(std::ostream& out, const CliRunHost& host, const RunOutcome& outcome,
                   const SummaryStyle& style);
-
-// `text` as a JSON string literal. Well-formed UTF-8 stays as it is; every byte that is not part
-// of well-formed UTF-8 (a file name in another encoding) becomes the escape of a lone low
-// surrogate, "\udc80" to "\udcff" for the bytes 0x80 to 0xFF, as Python's "surrogateescape"
-// does, so the exact bytes can be recovered (os.fsencode in Python).
-[[nodiscard]] std::string jsonString(std::string_view text);
 
 // `text` as one TSV field: backslash, tab, line feed and carriage return escaped.
 [[nodiscard]] std::string tsvField(std::string_view text);

@@ -38,7 +38,7 @@ char* OutputBuffer::room(std::size_t size) {
         m_bytes.reset();
         // A little more than asked, so that a next piece a little longer fits as well.
         const std::size_t grown = size + size / 4;
-        m_bytes = std::make_unique_for_overwrite<char[]>(grown);
+        m_bytes.reset(new char[grown]); // left uninitialised, as it is written before it is read
         if (grown >= 2 * kHugePage) adviseHugePages(m_bytes.get(), grown);
         m_size = grown;
     }

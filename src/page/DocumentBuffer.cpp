@@ -37,6 +37,12 @@ bool DocumentBuffer::LoadDocument(const std::filesystem::path& path) {
         report(path, error);
         return false;
     }
+    if (m_files.holdsDecodedText()) {
+        // Already decoded: what it declares was read before, and no bytes are written back.
+        m_text = std::move(bytes);
+        m_encoding = {.source = PageEncoding::Source::Declaration};
+        return true;
+    }
     DecodedPage page = decodeOwnedPage(std::move(bytes));
     if (!page.failure.empty()) {
         reportUnreadable(path, page.failure);
@@ -63,6 +69,7 @@ std::optional<std::string_view> DocumentBuffer::bytesToSave(const std::filesyste
              m_strings.format(str::ChangedPageTooLarge, {std::to_string(limit >> 20)}), path});
         return std::nullopt;
     }
+    if (m_files.holdsDecodedText()) return bytes;
     if (const EncodingProblem problem = encodedPageProblem(bytes, m_text, m_encoding);
         !problem.empty()) {
         reportUnreadable(path, problem);

@@ -64,6 +64,9 @@ public:
         (void)path;
         return {};
     }
+    // True when read() gives pages that are text already (UTF-8, decoded by the caller): they
+    // are taken as they are, whatever encoding they declare, and written back as text.
+    [[nodiscard]] virtual bool holdsDecodedText() const { return false; }
 };
 
 // The real file system (DiskPageFiles): writes replace files atomically, and only while the

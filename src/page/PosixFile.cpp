@@ -13,6 +13,38 @@
 #include <unistd.h>
 #include <vector>
 
+#if defined(__EMSCRIPTEN__)
+// The WebAssembly module's C library declares the extended-attribute calls but has none. The
+// module works on pages in memory and replaces no file; should it ever, a file system with no
+// extended attributes is what these tell.
+extern "C" {
+ssize_t listxattr(const char*, char*, size_t) {
+    errno = ENOTSUP;
+    return -1;
+}
+ssize_t flistxattr(int, char*, size_t) {
+    errno = ENOTSUP;
+    return -1;
+}
+ssize_t getxattr(const char*, const char*, void*, size_t) {
+    errno = ENOTSUP;
+    return -1;
+}
+ssize_t fgetxattr(int, const char*, void*, size_t) {
+    errno = ENOTSUP;
+    return -1;
+}
+int fsetxattr(int, const char*, const void*, size_t, int) {
+    errno = ENOTSUP;
+    return -1;
+}
+int fremovexattr(int, const char*) {
+    errno = ENOTSUP;
+    return -1;
+}
+}
+#endif
+
 namespace veilpost {
 
 namespace {
@@ -255,6 +287,14 @@ int openToLock(const std::filesystem::path& path) {
 
 namespace {
 
+#if defined(__EMSCRIPTEN__)
+// The WebAssembly module's C library has no renameat2: the locked rename serves.
+constexpr unsigned RENAME_NOREPLACE = 1, RENAME_EXCHANGE = 2;
+std::error_code renameWithFlags(const std::filesystem::path&, const std::filesystem::path&,
+                                unsigned) {
+    return std::make_error_code(std::errc::function_not_supported);
+}
+#else
 std::error_code renameWithFlags(const std::filesystem::path& from, const std::filesystem::path& to,
                                 unsigned flags) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags) == 0) return {};
@@ -263,6 +303,7 @@ std::error_code renameWithFlags(const std::filesystem::path& from, const std::fi
         return std::make_error_code(std::errc::function_not_supported);
     return lastError();
 }
+#endif
 
 } // namespace
 

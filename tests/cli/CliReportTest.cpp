@@ -25,7 +25,7 @@ struct EscapeCase : testing_support::NamedCase<EscapeCase> {
 class ReportEscapeTest : public testing::TestWithParam<EscapeCase> {};
 
 TEST_P(ReportEscapeTest, KeepsEveryByte) {
-    EXPECT_EQ(cli::jsonString(GetParam().input), GetParam().json);
+    EXPECT_EQ(jsonString(GetParam().input), GetParam().json);
     EXPECT_EQ(cli::tsvField(GetParam().input), GetParam().tsv);
 }
 
@@ -56,7 +56,7 @@ TEST(CliReport, JsonStaysValidForAnyFileName) {
     EXPECT_TRUE(isValidUtf8(r.out)) << r.out;
     for (char c : r.out)
         EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\n') << "raw control byte";
-    const std::string folder = cli::jsonString(dir.path().string() + "/");
+    const std::string folder = jsonString(dir.path().string() + "/");
     const std::string quotedFolder = folder.substr(0, folder.size() - 1);
     EXPECT_NE(r.out.find("\"path\": " + quotedFolder + "caf\\udce9\\tpage.html\""),
               std::string::npos)

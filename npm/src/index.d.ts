@@ -1,0 +1,84 @@
+// Veilpost's engine in WebAssembly.
+
+export type Method = 'decimal' | 'hexadecimal' | 'mixed';
+export type Targets = 'email' | 'urls' | 'both';
+/** A whole number from 0 to 2^64 - 1, as the command line's --seed. */
+export type Seed = number | bigint | string;
+
+export interface ScrambleOptions {
+  /** How characters become references (default 'mixed'). */
+  method?: Method;
+  /** Which link targets: mailto: (default), http:// or both. */
+  targets?: Targets;
+  /** Also treat addresses written as plain text (default true). */
+  text?: boolean;
+  /** Treat https:// targets like http:// ones. */
+  https?: boolean;
+  /** Every link a browser follows, in any spelling and quoting. */
+  allLinks?: boolean;
+  /** Plain-text addresses whatever stands before them. */
+  allAddresses?: boolean;
+  /** The same page and seed give the same bytes on every run. */
+  seed?: Seed;
+}
+
+export interface DescrambleOptions {
+  allLinks?: boolean;
+}
+
+export interface ReplacementRecord {
+  /** The target or text as the page had it. */
+  old: string;
+  /** What replaced it, as the command line's json report shows it. */
+  new: string;
+  /** "rewritten-link", "replaced-text", "already-scrambled-link", "descrambled-link", "other-link" */
+  kind: string;
+}
+
+export interface Statistics {
+  searchedFiles: number;
+  replacedTags: number;
+  replacedTexts: number;
+  alreadyScrambledTags: number;
+  otherTags: number;
+  failedFiles: number;
+  cancelled: boolean;
+}
+
+export interface PageResult<Input extends string | Uint8Array> {
+  /** The changed page, of the input's type; the input itself when nothing changed. */
+  page: Input;
+  changed: boolean;
+  records: ReplacementRecord[];
+  statistics: Statistics;
+  /** Why the page was left as it came, in the command line's words. */
+  error?: string;
+}
+
+export interface AuditFinding {
+  line: number;
+  column: number;
+  /** As the page writes it: "mailto:a@b.c", "a@b.c" or "mailto:". */
+  text: string;
+  /** A short stable name: "script", "after-character", ... */
+  reason: string;
+  /** The character before the address, for "after-character". */
+  character?: string;
+  /** The reason in words. */
+  explanation: string;
+}
+
+/**
+ * Scrambles one page: a string is a page already decoded, and a string comes back; bytes are
+ * read in the encoding a browser reads them in and written back in it.
+ */
+export function scramblePage<Input extends string | Uint8Array>(
+  input: Input, options?: ScrambleOptions): PageResult<Input>;
+export function descramblePage<Input extends string | Uint8Array>(
+  input: Input, options?: DescrambleOptions): PageResult<Input>;
+/** Every address and "mailto:" a harvester reading the page source still finds. */
+export function auditPage(input: string | Uint8Array): AuditFinding[];
+/** One string as references. */
+export function encode(text: string, options?: { method?: Method; seed?: Seed }): string;
+/** One string with its references read. */
+export function decode(text: string): string;

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the WebAssembly module (build-wasm/, emcmake) and the npm package from it:
+# build-npm/package/ (what the tests import) and build-npm/veilpost-<version>.tgz.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+# Debian's emscripten runs its JavaScript tools with the node on the PATH, which finds Debian's
+# acorn only here.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+[ -f build-wasm/CMakeCache.txt ] ||
+  emcmake cmake -S . -B build-wasm -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-wasm
+
+package=build-npm/package
+rm -rf "$package" build-npm/veilpost-*.tgz
+mkdir -p "$package"
+cp npm/src/index.js npm/src/index.d.ts npm/README.md build-wasm/npm/package.json "$package/"
+cp build-wasm/src/wasm/veilpost-engine.cjs build-wasm/src/wasm/veilpost-engine.wasm "$package/"
+(cd build-npm && npm pack ./package --silent >/dev/null)
+ls build-npm/veilpost-*.tgz

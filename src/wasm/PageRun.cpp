@@ -1,0 +1,192 @@
+#include "wasm/PageRun.h"
+
+#include "audit/PageAudit.h"
+#include "codec/Charset.h"
+#include "codec/JsonString.h"
+#include "codec/ScrambleRandom.h"
+#include "descramble/DescrambleRun.h"
+#include "page/DocumentBuffer.h"
+#include "page/PageEncoding.h"
+#include "run/RunHost.h"
+#include "scramble/ScrambleRun.h"
+#include "strings/StringTable.h"
+
+#include <new>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+namespace veilpost::wasm {
+
+namespace {
+
+constexpr const char* kPagePath = "page";
+
+// The page in memory: read once (handed over without a copy), written into the result.
+class MemoryPage : public PageFiles {
+public:
+    MemoryPage(std::string input, bool decodedText, PageRunResult& result)
+        : m_input(std::move(input)), m_decodedText(decodedText), m_result(result) {}
+
+    bool exists(const std::filesystem::path&) override { return true; }
+    std::error_code read(const std::filesystem::path&, std::string& bytes) override {
+        bytes = std::move(m_input);
+        std::string().swap(m_input);
+        return {};
+    }
+    std::error_code write(const std::filesystem::path&, std::string_view bytes,
+                          PageWriteNotes&) override {
+        m_result.page.assign(bytes);
+        m_result.changed = true;
+        return {};
+    }
+    [[nodiscard]] bool holdsDecodedText() const override { return m_decodedText; }
+
+private:
+    std::string m_input;
+    bool m_decodedText;
+    PageRunResult& m_result;
+};
+
+// Keeps what the command line's json report shows of a run.
+class RecordingHost : public RunHost {
+public:
+    bool confirmStart(const RunMessage&) override { return true; }
+    void runStarted(std::size_t) override {}
+    void fileStarted(std::size_t, std::size_t, const std::string&, const std::string&) override {}
+    void progress(const RunProgress&) override {}
+    void addRecord(const ReplacementRecord& record) override { m_records.push_back(record); }
+    [[nodiscard]] bool wantsPageTexts() const override { return false; }
+    void reportError(const RunError& error) override {
+        if (m_error.empty() && !error.description.empty()) m_error = error.description;
+    }
+    void pageNote(const std::string&, const std::string& text) override {
+        m_notes.push_back(text);
+    }
+    bool cancelRequested() override { return false; }
+    void runFinished(const RunOutcome&) override {}
+
+    [[nodiscard]] std::string json(const RunOutcome& outcome, const StringTable& strings) const {
+        std::ostringstream out;
+        out << "{\"records\": [";
+        const char* separator = "";
+        for (const ReplacementRecord& record : m_records) {
+            out << separator << "{\"old\": " << jsonString(record.oldTag)
+                << ", \"new\": " << jsonString(recordNewTagColumn(record, strings))
+                << ", \"kind\": " << jsonString(recordKindName(record.kind)) << "}";
+            separator = ", ";
+        }
+        const RunStatistics& s = outcome.statistics;
+        out << "], \"statistics\": {\"searchedFiles\": " << s.searchedFiles
+            << ", \"replacedTags\": " << s.replacedTags << ", \"replacedTexts\": " << s.replacedTexts
+            << ", \"alreadyScrambledTags\": " << s.alreadyScrambledTags
+            << ", \"otherTags\": " << s.otherTags << ", \"failedFiles\": " << s.failedFiles
+            << ", \"cancelled\": " << (s.cancelled ? "true" : "false") << "}, \"error\": ";
+        // A failed run without a page's own reason (out of memory) gives its message.
+        const std::string error =
+            !m_error.empty() ? m_error
+            : outcome.kind == RunOutcome::Kind::Failed ? outcome.message.text
+                                                       : std::string();
+        out << (error.empty() ? std::string("null") : jsonString(error)) << ", \"notes\": [";
+        separator = "";
+        for (const std::string& note : m_notes) {
+            out << separator << jsonString(note);
+            separator = ", ";
+        }
+        out << "]}";
+        return out.str();
+    }
+
+private:
+    std::vector<ReplacementRecord> m_records;
+    std::vector<std::string> m_notes;
+    std::string m_error;
+};
+
+// The encodings whose converters the module's C library (musl's iconv) lacks or has otherwise
+// than browsers: the multibyte encodings of East Asia. A page in one is refused, whole.
+std::optional<std::string> unsupportedEncoding(const std::string& bytes, bool decodedText) {
+    if (decodedText) return std::nullopt;
+    switch (const CharsetId charset = sniffPageEncoding(bytes).charset) {
+    case CharsetId::Gbk:
+    case CharsetId::Gb18030:
+    case CharsetId::Big5:
+    case CharsetId::EucJp:
+    case CharsetId::Iso2022Jp:
+    case CharsetId::ShiftJis:
+    case CharsetId::EucKr:
+        return "pages in " + std::string(charsetName(charset)) +
+               " are not read by the WebAssembly engine yet: the page was left unchanged";
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+PageRunResult runPage(PageRunRequest request) {
+    PageRunResult result;
+    const StringTable& strings = englishStrings();
+    RecordingHost host;
+    RunOutcome outcome;
+    if (const auto refusal = unsupportedEncoding(request.input, request.decodedText)) {
+        host.reportError({.description = *refusal});
+        outcome.statistics = {.searchedFiles = 1, .failedFiles = 1};
+        result.json = host.json(outcome, strings);
+        return result;
+    }
+    try {
+        MemoryPage page(std::move(request.input), request.decodedText, result);
+        const PageWriting writing{.saveMode = SaveMode::OncePerPage};
+        if (request.kind == RunKind::Scramble) {
+            ScrambleRandom random =
+                request.seed ? ScrambleRandom(*request.seed) : ScrambleRandom::fromEntropy();
+            outcome = RunScramble({kPagePath},
+                                  {.links = request.links,
+                                   .writing = writing,
+                                   .files = &page,
+                                   .pageSeed = request.seed},
+                                  host, strings, random);
+        } else {
+            outcome = RunDescramble(
+                {kPagePath}, {.writing = writing, .files = &page, .allLinks = request.links.allLinks},
+                host, strings);
+        }
+    } catch (const std::bad_alloc&) {
+        result = {};
+        outcome.kind = RunOutcome::Kind::Failed;
+        outcome.statistics.failedFiles = 1;
+        outcome.message.text = strings.text(str::NotEnoughMemoryForPage);
+    }
+    if (outcome.statistics.failedFiles > 0) {
+        // A page that failed is left as it came, whatever was written before the failure.
+        result.changed = false;
+        std::string().swap(result.page);
+    }
+    result.json = host.json(outcome, strings);
+    return result;
+}
+
+std::string auditPageJson(const std::string& input, bool decodedText) {
+    if (const auto refusal = unsupportedEncoding(input, decodedText))
+        return "{\"findings\": [], \"error\": " + jsonString(*refusal) + "}";
+    const std::vector<AuditFinding> findings =
+        decodedText ? AuditPage(input) : AuditPage(decodePage(input).text);
+    const StringTable& strings = englishStrings();
+    std::string out = "{\"findings\": [";
+    const char* separator = "";
+    for (const AuditFinding& f : findings) {
+        out += separator;
+        out += "{\"line\": " + std::to_string(f.line) + ", \"column\": " + std::to_string(f.column) +
+               ", \"text\": " + jsonString(f.text) +
+               ", \"reason\": " + jsonString(auditReasonName(f.reason));
+        if (!f.character.empty()) out += ", \"character\": " + jsonString(f.character);
+        out += ", \"explanation\": " +
+               jsonString(auditReasonText(f, strings, AuditAdvice::CommandLine)) + "}";
+        separator = ", ";
+    }
+    out += "]}";
+    return out;
+}
+
+} // namespace veilpost::wasm

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "run/RunSession.h"
+#include "scramble/LinkRewrite.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace veilpost::wasm {
+
+// One page handed over by the caller, and how to treat it.
+struct PageRunRequest {
+    RunKind kind = RunKind::Scramble;
+    std::string input;         // the page's bytes, or its text (UTF-8) when decodedText
+    bool decodedText = false;  // the caller decoded the page: no encoding is sniffed
+    LinkRewriteOptions links{}; // scramble: everything; descramble: allLinks only
+    std::optional<std::uint64_t> seed{}; // as the command line's --seed
+};
+
+// What became of it.
+struct PageRunResult {
+    bool changed = false; // false: `page` is empty and the page stays as it came
+    std::string page;     // the changed page: bytes in the page's own encoding, or text
+    // {"records": [...], "statistics": {...}, "error": "..." or null, "notes": [...]}: the
+    // records and statistics exactly as the command line's json report gives them.
+    std::string json;
+};
+
+// Runs the scramble or descramble engine on the one page, in memory, as the command line runs
+// it on a file, and never throws.
+[[nodiscard]] PageRunResult runPage(PageRunRequest request);
+
+// The audit of one page: {"findings": [...]} (and "error" for a page it cannot read) with the
+// fields of the command line's json audit
+// (line, column, text, reason, character, explanation), without the path.
+[[nodiscard]] std::string auditPageJson(const std::string& input, bool decodedText);
+
+} // namespace veilpost::wasm
