@@ -1,10 +1,10 @@
 // Where the tests find the package under test and the native command-line tool.
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-export const packageDir = process.env.VEILPOST_PACKAGE ?? path.join(root, 'build-npm/package');
-export const nativeCli = process.env.VEILPOST_CLI ?? path.join(root, 'build/src/cli/veilpost-cli');
+export const packageDir = path.resolve(process.env.VEILPOST_PACKAGE ?? path.join(root, 'build-npm/package'));
+export const nativeCli = path.resolve(process.env.VEILPOST_CLI ?? path.join(root, 'build/src/cli/veilpost-cli'));
 export const corpus = path.join(root, '../shared/corpus');
 
-export const veilpost = await import(path.join(packageDir, 'index.js'));
+export const veilpost = await import(pathToFileURL(path.join(packageDir, 'index.js')).href);
