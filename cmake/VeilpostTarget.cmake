@@ -10,8 +10,8 @@ function(veilpost_configure_target target)
   if(EMSCRIPTEN)
     # Emscripten ignores exceptions unless asked: a page too large for memory must fail as the
     # page's error (std::bad_alloc), not abort the module.
-    target_compile_options(${target} PRIVATE -fexceptions)
-    target_link_options(${target} PRIVATE -fexceptions)
+    target_compile_options(${target} PRIVATE -fwasm-exceptions)
+    target_link_options(${target} PRIVATE -fwasm-exceptions)
   endif()
   if(VEILPOST_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer

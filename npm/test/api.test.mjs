@@ -82,6 +82,13 @@ test('a page that cannot be read without loss comes back unchanged, with the rea
   assert.equal(result.statistics.failedFiles, 1);
 });
 
+test('a page over 256 MiB fails as a file that large does', () => {
+  const result = scramblePage(new Uint8Array((256 << 20) + 1).fill(0x20));
+  assert.equal(result.changed, false);
+  assert.equal(result.error, 'the page is larger than 256 MiB');
+  assert.equal(result.statistics.failedFiles, 1);
+});
+
 test('a page in an East Asian multibyte encoding is refused whole, for now', () => {
   const bytes = new TextEncoder().encode('<meta charset="euc-kr"><p>a@b.de</p>');
   const result = scramblePage(bytes);

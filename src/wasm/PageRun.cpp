@@ -6,11 +6,13 @@
 #include "codec/ScrambleRandom.h"
 #include "descramble/DescrambleRun.h"
 #include "page/DocumentBuffer.h"
+#include "page/FileError.h"
 #include "page/PageEncoding.h"
 #include "run/RunHost.h"
 #include "scramble/ScrambleRun.h"
 #include "strings/StringTable.h"
 
+#include <cerrno>
 #include <new>
 #include <optional>
 #include <sstream>
@@ -30,6 +32,8 @@ public:
 
     bool exists(const std::filesystem::path&) override { return true; }
     std::error_code read(const std::filesystem::path&, std::string& bytes) override {
+        // The limit of a page file, so that the module takes what the command line takes.
+        if (m_input.size() > kMaxFileBytes) return makeFileError(FileFault::TooLarge, EFBIG);
         bytes = std::move(m_input);
         std::string().swap(m_input);
         return {};
