@@ -85,12 +85,7 @@ void writeJsonReport(std::ostream& out, const CliRunHost& host, const RunOutcome
         separator = ",\n";
     }
     out << (host.records().empty() ? "" : "\n  ") << "],\n";
-    const RunStatistics& s = outcome.statistics;
-    out << "  \"statistics\": {\"searchedFiles\": " << s.searchedFiles
-        << ", \"replacedTags\": " << s.replacedTags << ", \"replacedTexts\": " << s.replacedTexts
-        << ", \"alreadyScrambledTags\": " << s.alreadyScrambledTags
-        << ", \"otherTags\": " << s.otherTags << ", \"failedFiles\": " << s.failedFiles
-        << ", \"cancelled\": " << (s.cancelled ? "true" : "false") << "},\n";
+    out << "  \"statistics\": " << statisticsJson(outcome.statistics) << ",\n";
     out << "  \"failed\": [";
     separator = "";
     for (const FailedPage& failed : host.failed()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace veilpost {
 
@@ -17,5 +18,9 @@ struct RunStatistics {
 
     friend bool operator==(const RunStatistics&, const RunStatistics&) = default;
 };
+
+// The counters as one JSON object, as the reports give them: {"searchedFiles": 2, ...,
+// "cancelled": false}.
+[[nodiscard]] std::string statisticsJson(const RunStatistics& statistics);
 
 } // namespace veilpost

@@ -80,12 +80,7 @@ public:
                 << ", \"kind\": " << jsonString(recordKindName(record.kind)) << "}";
             separator = ", ";
         }
-        const RunStatistics& s = outcome.statistics;
-        out << "], \"statistics\": {\"searchedFiles\": " << s.searchedFiles
-            << ", \"replacedTags\": " << s.replacedTags << ", \"replacedTexts\": " << s.replacedTexts
-            << ", \"alreadyScrambledTags\": " << s.alreadyScrambledTags
-            << ", \"otherTags\": " << s.otherTags << ", \"failedFiles\": " << s.failedFiles
-            << ", \"cancelled\": " << (s.cancelled ? "true" : "false") << "}, \"error\": ";
+        out << "], \"statistics\": " << statisticsJson(outcome.statistics) << ", \"error\": ";
         // A failed run without a page's own reason (out of memory) gives its message.
         const std::string error =
             !m_error.empty() ? m_error
