@@ -1,5 +1,7 @@
 #include "cli/Jobs.h"
 
+#include "run/JoiningThread.h"
+
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -21,8 +23,14 @@ void addJobsOption(CLI::App& app, std::size_t& jobs, const std::string& descript
 }
 
 std::size_t jobCount(std::size_t jobs) {
+#if defined(__EMSCRIPTEN__)
+    // The WebAssembly build has one thread: every page in turn, whatever was asked.
+    (void)jobs;
+    return 1;
+#else
     if (jobs > 0) return jobs;
     return std::max(1u, std::thread::hardware_concurrency());
+#endif
 }
 
 void forEachInParallel(std::size_t count, std::size_t jobs,
@@ -34,7 +42,7 @@ void forEachInParallel(std::size_t count, std::size_t jobs,
         return;
     }
     std::atomic<std::size_t> next{0};
-    std::vector<std::jthread> pool;
+    std::vector<JoiningThread> pool;
     for (std::size_t t = 0; t < threads; ++t)
         pool.emplace_back([&] {
             for (std::size_t i = next++; i < count; i = next++)

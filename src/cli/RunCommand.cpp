@@ -79,8 +79,6 @@ int RunCommand::pages(CommandIo& io, CliRunHost& host, std::vector<std::string>&
 
 namespace {
 
-constexpr const char* kStandardInput = "-";
-
 // The host of a filter run: the tool's own, which also hands the finished page on to standard
 // output when the run left it unchanged.
 class FilterRunHost : public CliRunHost {

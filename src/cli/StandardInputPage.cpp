@@ -13,8 +13,7 @@ namespace veilpost::cli {
 
 namespace {
 
-constexpr const char* kStandardInput = "-";
-constexpr std::size_t kBlockSize = 1 << 20;
+constexpr std::size_t kReadBlockSize = 1 << 20;
 
 } // namespace
 
@@ -32,7 +31,7 @@ std::error_code readStandardInput(std::istream& in, std::string& bytes) {
         }
         while (bytes.size() < kLimit) {
             const std::size_t had = bytes.size();
-            const std::size_t wanted = std::min(kBlockSize, kLimit - had);
+            const std::size_t wanted = std::min(kReadBlockSize, kLimit - had);
             bytes.resize(had + wanted);
             in.read(bytes.data() + had, static_cast<std::streamsize>(wanted));
             const auto got = static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0));

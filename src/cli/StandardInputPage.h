@@ -9,6 +9,9 @@
 
 namespace veilpost::cli {
 
+// The PATH that stands for standard input.
+inline constexpr const char* kStandardInput = "-";
+
 // Reads all of `in` into `bytes`, as a page file is read: straight into the buffer that is
 // handed on, never copied, and no further than one byte beyond kMaxFileBytes. A larger input
 // gives FileFault::TooLarge (the message a page file that large gives) and an empty `bytes`, so

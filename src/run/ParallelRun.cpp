@@ -1,5 +1,7 @@
 #include "run/ParallelRun.h"
 
+#include "run/JoiningThread.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
@@ -7,7 +9,6 @@
 #include <mutex>
 #include <optional>
 #include <system_error>
-#include <thread>
 #include <variant>
 
 namespace veilpost {
@@ -169,7 +170,7 @@ RunOutcome RunPagesInParallel(RunKind kind, const std::vector<std::string>& path
     RunStatistics total{.searchedFiles = count};
     std::optional<RunMessage> failure;
     {
-        std::vector<std::jthread> pool;
+        std::vector<JoiningThread> pool;
         // Whatever way this block is left, the workers begin no further page and can be joined.
         struct StopOnExit {
             std::mutex& mutex;
