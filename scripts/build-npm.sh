@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the WebAssembly module (build-wasm/, emcmake) and the npm package from it:
+# Builds the WebAssembly modules (build-wasm/, emcmake: the engine, and veilpost-cli on node's
+# file system for `npx veilpost`) and the npm package from them:
 # build-npm/package/ (what the tests import) and build-npm/veilpost-<version>.tgz.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +14,9 @@ cmake --build build-wasm
 package=build-npm/package
 rm -rf "$package" build-npm/veilpost-*.tgz
 mkdir -p "$package"
-cp npm/src/index.js npm/src/index.d.ts npm/README.md build-wasm/npm/package.json "$package/"
+cp npm/src/index.js npm/src/index.d.ts npm/src/cli.js npm/README.md build-wasm/npm/package.json \
+  "$package/"
 cp build-wasm/src/wasm/veilpost-engine.cjs build-wasm/src/wasm/veilpost-engine.wasm "$package/"
+cp build-wasm/src/cli/veilpost-cli.cjs build-wasm/src/cli/veilpost-cli.wasm "$package/"
 (cd build-npm && npm pack ./package --silent >/dev/null)
 ls build-npm/veilpost-*.tgz

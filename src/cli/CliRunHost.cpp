@@ -99,7 +99,16 @@ void CliRunHost::skip(const std::string& path, const std::string& reason) {
     m_err << "veilpost-cli: " << quotedName(path) << ": skipped: " << reason << "\n";
 }
 
+#if defined(__EMSCRIPTEN__)
+// On node the process's signals reach the JavaScript that started this program (on a worker
+// thread), which keeps the first one for this poll (node/NodeSystem.js).
+extern "C" int veilpost_pending_signal(void);
+#endif
+
 bool CliRunHost::cancelRequested() {
+#if defined(__EMSCRIPTEN__)
+    if (const int signal = veilpost_pending_signal(); signal != 0) onInterrupt(signal);
+#endif
     return interruptSignal().load() != 0;
 }
 

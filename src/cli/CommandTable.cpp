@@ -10,7 +10,10 @@ std::vector<std::unique_ptr<Command>> makeCommands() {
     commands.push_back(makeAuditCommand());
     commands.push_back(makeEncodeCommand());
     commands.push_back(makeDecodeCommand());
+#if !defined(__EMSCRIPTEN__)
+    // File-list documents need the XML reader, which the WebAssembly build has not.
     commands.push_back(makeListCommand());
+#endif
     return commands;
 }
 
