@@ -77,6 +77,11 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // Emscripten takes node's standard streams for terminals, always.
+  veilpost_is_terminal: function(fd) {
+    return require('tty').isatty(fd) ? 1 : 0;
+  },
+
   // The first of SIGINT, SIGTERM and SIGHUP that reached the process: the starting script
   // stores its number in Module.stopSignal, an Int32Array over shared memory.
   veilpost_pending_signal: function() {
