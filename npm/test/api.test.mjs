@@ -94,7 +94,7 @@ test('a page in an East Asian multibyte encoding is refused whole, for now', () 
   const result = scramblePage(bytes);
   assert.equal(result.page, bytes);
   assert.equal(result.error,
-               'pages in EUC-KR are not read by the WebAssembly engine yet: the page was left unchanged');
+               'pages in EUC-KR are not read by the WebAssembly engine yet');
   assert.equal(result.statistics.failedFiles, 1);
   assert.throws(() => auditPage(bytes), /EUC-KR are not read/);
   // Decoded by the caller, the same page is text like any other.

@@ -1,8 +1,13 @@
 #include "codec/Charset.h"
 
-#include "codec/Iconv.h"
+#include "codec/SingleByteTables.h"
+#include "codec/Utf16.h"
 #include "codec/Utf8.h"
 #include "codec/Windows1252.h"
+
+#if !defined(__EMSCRIPTEN__)
+#include "codec/Iconv.h"
+#endif
 
 #include <algorithm>
 #include <array>
@@ -51,6 +56,21 @@ public:
     bool canEncode(char32_t c) const override {
         return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
     }
+};
+
+class Utf16Charset final : public Charset {
+public:
+    Utf16Charset(CharsetId id, ByteOrder order) : Charset(id), m_order(order) {}
+    std::optional<std::string> decode(std::string_view bytes) const override {
+        return decodeUtf16(bytes, m_order);
+    }
+    std::string encode(std::string_view text) const override { return encodeUtf16(text, m_order); }
+    bool canEncode(char32_t c) const override {
+        return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+    }
+
+private:
+    ByteOrder m_order;
 };
 
 // The project's own table: it gives every byte a character, so any page reads and writes back
@@ -137,6 +157,7 @@ private:
     std::vector<std::pair<char32_t, std::uint8_t>> m_reverse;
 };
 
+#if !defined(__EMSCRIPTEN__)
 struct CharacterRange {
     char32_t first;
     char32_t last;
@@ -287,27 +308,16 @@ private:
     mutable std::unordered_map<char32_t, bool> m_cache;
 };
 
-// A single-byte table read from the system's converter, then put right where its table
+#endif // !defined(__EMSCRIPTEN__)
+
+// A single-byte table as the system's converter reads it, then put right where its table
 // differs from what browsers read: ASCII below 0x80 always, the C1 controls in the gaps of
 // 0x80 to 0x9F, and a few characters of their own (`fixes`: byte, character).
 std::array<char32_t, 128> singleByteTable(const char* systemName,
                                           std::initializer_list<std::pair<int, char32_t>> fixes) {
     std::array<char32_t, 128> high{};
-    IconvConversion conversion("UTF-32LE", systemName);
-    for (int byte = 0x80; byte <= 0xFF; ++byte) {
-        if (!conversion.valid()) break;
-        conversion.reset();
-        const char in = static_cast<char>(byte);
-        std::string_view rest(&in, 1);
-        std::string out;
-        // Some converters (CP1255, CP1258) hold a letter back until they know whether an
-        // accent follows; finishing the text gives it.
-        if (!conversion.convert(rest, out)) continue;
-        conversion.finish(out);
-        if (out.size() != 4) continue;
-        const auto u = [&out](int k) { return char32_t(static_cast<unsigned char>(out[k])); };
-        high[byte - 0x80] = u(0) | u(1) << 8 | u(2) << 16 | u(3) << 24;
-    }
+    const StoredSingleByteTable& stored = storedSingleByteTable(systemName);
+    std::copy(stored.high.begin(), stored.high.end(), high.begin());
     for (int byte = 0x80; byte <= 0x9F; ++byte)
         if (high[byte - 0x80] == 0) high[byte - 0x80] = char32_t(byte);
     for (const auto& [byte, character] : fixes)
@@ -328,6 +338,7 @@ std::unique_ptr<Charset> makeXUserDefined() {
     return std::make_unique<SingleByteCharset>(CharsetId::XUserDefined, high);
 }
 
+#if !defined(__EMSCRIPTEN__)
 // Where the system's GB18030 differs from browsers: 0xA3A0 (browsers: U+3000) and six
 // characters outside the BMP that browsers read as private-use characters.
 std::vector<CharacterRange> gb18030Misread() {
@@ -342,6 +353,51 @@ std::vector<CharacterRange> big5NotHeld() {
             {0x2022, 0x2022}, {0x203E, 0x203E}, {0x223C, 0x223C}, {0x2609, 0x2609},
             {0x2641, 0x2641}, {0xFF0F, 0xFF0F}, {0xFF3C, 0xFF3C}, {0xFF64, 0xFF64}};
 }
+
+std::unique_ptr<Charset> makeEastAsian(CharsetId id) {
+    using enum CharsetId;
+    switch (id) {
+    case Gbk: // read like gb18030, as browsers do; the euro sign is written as 0x80
+        return std::make_unique<MultiByteCharset>(id, MultiByteTraits{.systemName = "GB18030",
+                                                                      .extraByte = 0x80,
+                                                                      .extraByteCharacter = 0x20AC,
+                                                                      .extraByteWritten = true,
+                                                                      .longestHeld = 2,
+                                                                      .controlsMisread = false,
+                                                                      .misread = gb18030Misread()});
+    case Gb18030:
+        return std::make_unique<MultiByteCharset>(id, MultiByteTraits{.systemName = "GB18030",
+                                                                      .extraByte = 0x80,
+                                                                      .extraByteCharacter = 0x20AC,
+                                                                      .controlsMisread = false,
+                                                                      .misread = gb18030Misread()});
+    case Big5:
+        return std::make_unique<MultiByteCharset>(
+            id, MultiByteTraits{.systemName = "BIG5-HKSCS", .notHeld = big5NotHeld()});
+    case EucJp: // the converter reads user-defined and IBM rows as private-use characters
+        return std::make_unique<MultiByteCharset>(
+            id, MultiByteTraits{
+                    .systemName = "EUC-JP-MS", .longestHeld = 2, .misread = {{0xE000, 0xF8FF}}});
+    case Iso2022Jp:
+        return std::make_unique<MultiByteCharset>(
+            id, MultiByteTraits{.systemName = "ISO-2022-JP", .asciiOnly = true});
+    case ShiftJis:
+        return std::make_unique<MultiByteCharset>(id, MultiByteTraits{.systemName = "CP932",
+                                                                      .extraByte = 0x80,
+                                                                      .extraByteCharacter = 0x80,
+                                                                      .extraByteWritten = true});
+    case EucKr:
+        return std::make_unique<MultiByteCharset>(id, MultiByteTraits{.systemName = "CP949"});
+    default:
+        return std::make_unique<ReplacementCharset>();
+    }
+}
+#else
+// No converter here (isReadByThisBuild): nothing reads as such a page.
+std::unique_ptr<Charset> makeEastAsian(CharsetId) {
+    return std::make_unique<ReplacementCharset>();
+}
+#endif
 
 std::unique_ptr<Charset> makeCharset(CharsetId id) {
     using enum CharsetId;
@@ -407,48 +463,34 @@ std::unique_ptr<Charset> makeCharset(CharsetId id) {
         return makeSingleByte(id, "CP1258");
     case XMacCyrillic:
         return makeSingleByte(id, "MAC-CYRILLIC", {{0xFF, 0x20AC}});
-    case Gbk: // read like gb18030, as browsers do; the euro sign is written as 0x80
-        return std::make_unique<MultiByteCharset>(id, MultiByteTraits{.systemName = "GB18030",
-                                                                      .extraByte = 0x80,
-                                                                      .extraByteCharacter = 0x20AC,
-                                                                      .extraByteWritten = true,
-                                                                      .longestHeld = 2,
-                                                                      .controlsMisread = false,
-                                                                      .misread = gb18030Misread()});
+    case Gbk:
     case Gb18030:
-        return std::make_unique<MultiByteCharset>(id, MultiByteTraits{.systemName = "GB18030",
-                                                                      .extraByte = 0x80,
-                                                                      .extraByteCharacter = 0x20AC,
-                                                                      .controlsMisread = false,
-                                                                      .misread = gb18030Misread()});
     case Big5:
-        return std::make_unique<MultiByteCharset>(
-            id, MultiByteTraits{.systemName = "BIG5-HKSCS", .notHeld = big5NotHeld()});
-    case EucJp: // the converter reads user-defined and IBM rows as private-use characters
-        return std::make_unique<MultiByteCharset>(
-            id, MultiByteTraits{
-                    .systemName = "EUC-JP-MS", .longestHeld = 2, .misread = {{0xE000, 0xF8FF}}});
+    case EucJp:
     case Iso2022Jp:
-        return std::make_unique<MultiByteCharset>(
-            id, MultiByteTraits{.systemName = "ISO-2022-JP", .asciiOnly = true});
     case ShiftJis:
-        return std::make_unique<MultiByteCharset>(id, MultiByteTraits{.systemName = "CP932",
-                                                                      .extraByte = 0x80,
-                                                                      .extraByteCharacter = 0x80,
-                                                                      .extraByteWritten = true});
     case EucKr:
-        return std::make_unique<MultiByteCharset>(id, MultiByteTraits{.systemName = "CP949"});
+        return makeEastAsian(id);
     case Utf16Be:
-        return std::make_unique<MultiByteCharset>(
-            id, MultiByteTraits{.systemName = "UTF-16BE", .controlsMisread = false});
+        return std::make_unique<Utf16Charset>(id, ByteOrder::BigEndian);
     case Utf16Le:
-        return std::make_unique<MultiByteCharset>(
-            id, MultiByteTraits{.systemName = "UTF-16LE", .controlsMisread = false});
+        return std::make_unique<Utf16Charset>(id, ByteOrder::LittleEndian);
     }
     return std::make_unique<ReplacementCharset>();
 }
 
 } // namespace
+
+bool isReadByThisBuild(CharsetId id) {
+#if defined(__EMSCRIPTEN__)
+    using enum CharsetId;
+    return id != Gbk && id != Gb18030 && id != Big5 && id != EucJp && id != Iso2022Jp &&
+           id != ShiftJis && id != EucKr;
+#else
+    (void)id;
+    return true;
+#endif
+}
 
 const Charset& Charset::of(CharsetId id) {
     static std::array<std::once_flag, kCharsetCount> made;

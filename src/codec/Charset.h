@@ -59,6 +59,12 @@ enum class CharsetId : std::uint8_t {
 // The encoding's name as browsers give it: "UTF-8", "windows-1251", "Shift_JIS".
 [[nodiscard]] std::string_view charsetName(CharsetId id);
 
+// Whether this build reads and writes pages in `id`. The WebAssembly builds have no
+// converters for the multibyte encodings of East Asia (GBK, gb18030, Big5, EUC-JP,
+// ISO-2022-JP, Shift_JIS, EUC-KR): the C library's are the native program's, and the
+// WebAssembly one's differ from them.
+[[nodiscard]] bool isReadByThisBuild(CharsetId id);
+
 // Turns text (UTF-8) into one encoding's bytes and back. Every conversion is exact: what
 // decode gives, encode writes back as the same bytes, or the caller is told it cannot.
 // The objects are shared and safe to use from several threads at once.

@@ -18,7 +18,7 @@ enum class Language { English, German };
 class StringTable {
 public:
     static constexpr int kFirstId = 101;
-    static constexpr int kLastId = 253;
+    static constexpr int kLastId = 254;
 
     explicit StringTable(Language language) : m_language(language) {}
 
@@ -91,6 +91,8 @@ inline constexpr int FirstSystemError = 229, LastSystemError = 250;
 inline constexpr int ReasonNotUtf8 = 251;
 // Why a page could not be replaced, continued.
 inline constexpr int LockedByAnother = 252, ChangedPageTooLarge = 253;
+// Why a page is not read by the WebAssembly builds.
+inline constexpr int NotReadByWebAssembly = 254;
 } // namespace str
 
 } // namespace veilpost

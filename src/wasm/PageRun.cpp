@@ -102,25 +102,6 @@ private:
     std::string m_error;
 };
 
-// The encodings whose converters the module's C library (musl's iconv) lacks or has otherwise
-// than browsers: the multibyte encodings of East Asia. A page in one is refused, whole.
-std::optional<std::string> unsupportedEncoding(const std::string& bytes, bool decodedText) {
-    if (decodedText) return std::nullopt;
-    switch (const CharsetId charset = sniffPageEncoding(bytes).charset) {
-    case CharsetId::Gbk:
-    case CharsetId::Gb18030:
-    case CharsetId::Big5:
-    case CharsetId::EucJp:
-    case CharsetId::Iso2022Jp:
-    case CharsetId::ShiftJis:
-    case CharsetId::EucKr:
-        return "pages in " + std::string(charsetName(charset)) +
-               " are not read by the WebAssembly engine yet: the page was left unchanged";
-    default:
-        return std::nullopt;
-    }
-}
-
 } // namespace
 
 PageRunResult runPage(PageRunRequest request) {
@@ -128,12 +109,6 @@ PageRunResult runPage(PageRunRequest request) {
     const StringTable& strings = englishStrings();
     RecordingHost host;
     RunOutcome outcome;
-    if (const auto refusal = unsupportedEncoding(request.input, request.decodedText)) {
-        host.reportError({.description = *refusal});
-        outcome.statistics = {.searchedFiles = 1, .failedFiles = 1};
-        result.json = host.json(outcome, strings);
-        return result;
-    }
     try {
         MemoryPage page(std::move(request.input), request.decodedText, result);
         const PageWriting writing{.saveMode = SaveMode::OncePerPage};
@@ -167,11 +142,17 @@ PageRunResult runPage(PageRunRequest request) {
 }
 
 std::string auditPageJson(const std::string& input, bool decodedText) {
-    if (const auto refusal = unsupportedEncoding(input, decodedText))
-        return "{\"findings\": [], \"error\": " + jsonString(*refusal) + "}";
-    const std::vector<AuditFinding> findings =
-        decodedText ? AuditPage(input) : AuditPage(decodePage(input).text);
     const StringTable& strings = englishStrings();
+    std::vector<AuditFinding> findings;
+    if (decodedText) {
+        findings = AuditPage(input);
+    } else {
+        const DecodedPage page = decodePage(input);
+        if (page.failure.kind == EncodingProblem::Kind::NotReadByThisBuild)
+            return "{\"findings\": [], \"error\": " +
+                   jsonString(describeEncodingProblem(page.failure, strings)) + "}";
+        findings = AuditPage(page.text);
+    }
     std::string out = "{\"findings\": [";
     const char* separator = "";
     for (const AuditFinding& f : findings) {
