@@ -9,7 +9,7 @@ import { packageDir } from './support.mjs';
 
 const tarballs = fs.readdirSync(path.dirname(packageDir)).filter((f) => /^veilpost-.*\.tgz$/.test(f));
 
-test('npm install of the tarball, then import', { skip: tarballs.length !== 1 && 'no tarball' }, () => {
+test('npm install of the tarball, then import and npx veilpost', { skip: tarballs.length !== 1 && 'no tarball' }, () => {
   const project = fs.mkdtempSync(path.join(os.tmpdir(), 'veilpost-install-'));
   try {
     fs.writeFileSync(path.join(project, 'package.json'), '{"name": "try", "type": "module"}');
@@ -27,6 +27,14 @@ test('npm install of the tarball, then import', { skip: tarballs.length !== 1 &&
     assert.ok(!out.includes('mailto:'));
     const types = fs.readFileSync(path.join(project, 'node_modules/veilpost/index.d.ts'), 'utf8');
     assert.match(types, /export function scramblePage/);
+    // The command as a user runs it: npx finds the installed package's bin, offline.
+    const help = execFileSync('npx', ['--offline', 'veilpost', '--help'], { cwd: project }).toString();
+    assert.match(help, /^Usage: veilpost-cli \[OPTIONS\] SUBCOMMAND$/m);
+    for (const command of ['scramble', 'descramble', 'check', 'audit', 'encode', 'decode'])
+      assert.match(help, new RegExp(`^  ${command} `, 'm'));
+    const encoded = execFileSync('npx', ['--offline', 'veilpost', 'encode', '--method', 'decimal', 'a@b'],
+                                 { cwd: project }).toString();
+    assert.equal(encoded, '&#97;&#64;&#98;\n');
   } finally {
     fs.rmSync(project, { recursive: true, force: true });
   }

@@ -157,6 +157,12 @@ int RunCommand::run(CommandIo& io) {
     std::vector<std::string> paths;
     if (const int code = pages(io, host, paths); code != kExitSuccess) return code;
     handleLeftovers(io, host, paths);
+#if defined(__EMSCRIPTEN__)
+    // Node can neither read nor write extended attributes: say so before any page is replaced.
+    if (!summaryStyle().dryRun && !m_quiet && !paths.empty())
+        io.err << "veilpost-cli: note: on node the pages' extended attributes are not kept (the "
+                  "native veilpost-cli keeps them)\n";
+#endif
     BatchedPageFiles files(BatchedPageFiles::kBatchSize, BatchedPageFiles::Commit::InBackground);
     const StringTable strings(Language::English);
     RunOutcome outcome = runEngine(paths, files, host, strings);

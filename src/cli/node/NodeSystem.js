@@ -77,7 +77,31 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // Node may have made a standard stream non-blocking (a pipe it opened itself): a read or
+  // write that would block then fails with EAGAIN, and report lines would be lost. Such a
+  // call waits a millisecond and is tried again.
+  $nodeBlockingStreams__deps: ['$FS', '$NODERAWFS', '$ERRNO_CODES'],
+  $nodeBlockingStreams__postset: `
+    (function() {
+      var pause = new Int32Array(new SharedArrayBuffer(4));
+      ['read', 'write'].forEach(function(name) {
+        var call = FS[name];
+        FS[name] = function() {
+          for (;;) {
+            try {
+              return call.apply(this, arguments);
+            } catch (e) {
+              if (!(e instanceof FS.ErrnoError) || e.errno !== ERRNO_CODES.EAGAIN) throw e;
+              Atomics.wait(pause, 0, 0, 1);
+            }
+          }
+        };
+      });
+    })();`,
+  $nodeBlockingStreams: {},
+
   // Emscripten takes node's standard streams for terminals, always.
+  veilpost_is_terminal__deps: ['$nodeBlockingStreams'],
   veilpost_is_terminal: function(fd) {
     return require('tty').isatty(fd) ? 1 : 0;
   },
