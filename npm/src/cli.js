@@ -3,6 +3,7 @@
 // on a worker thread so that this thread stays free to hear Ctrl-C and pass it on: the run
 // then stops at its next page as the native tool does, leaving no temporary file behind.
 import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { Worker, isMainThread, parentPort, workerData } from 'node:worker_threads';
 
 const STOP_SIGNALS = { SIGINT: 2, SIGTERM: 15, SIGHUP: 1 };
@@ -27,7 +28,8 @@ if (isMainThread) {
     for (const [name, handler] of handlers) process.off(name, handler);
   });
 } else {
-  const { default: createCli } = await import('./veilpost-cli.cjs');
+  // require, not import: import would first scan the whole script for its exports.
+  const createCli = createRequire(import.meta.url)('./veilpost-cli.cjs');
   await createCli({
     arguments: workerData.args,
     thisProgram: 'veilpost-cli',
