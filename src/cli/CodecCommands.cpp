@@ -24,18 +24,25 @@ void forEachInputBlock(const std::optional<std::string>& text, std::istream& in,
         take(std::string_view(*text));
         return;
     }
-    std::string block(kBlockSize, '\0');
-    std::string tail; // the last bytes read, held back until it is known whether they end it
+    // The last two bytes read are held back, at the front of the block, until it is known
+    // whether they end the input.
+    std::string block(kBlockSize + 2, '\0');
+    std::size_t held = 0;
     for (;;) {
-        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        in.read(block.data() + held, static_cast<std::streamsize>(kBlockSize));
         const auto got = static_cast<std::size_t>(in.gcount());
         if (got == 0) break;
-        tail.append(block, 0, got);
-        if (tail.size() > 2) {
-            take(std::string_view(tail).substr(0, tail.size() - 2));
-            tail.erase(0, tail.size() - 2);
+        const std::size_t filled = held + got;
+        if (filled <= 2) {
+            held = filled;
+            continue;
         }
+        take(std::string_view(block.data(), filled - 2));
+        block[0] = block[filled - 2];
+        block[1] = block[filled - 1];
+        held = 2;
     }
+    std::string tail(block, 0, held);
     if (!tail.empty() && tail.back() == '\n') tail.pop_back();
     if (!tail.empty() && tail.back() == '\r') tail.pop_back();
     take(std::string_view(tail));

@@ -101,7 +101,7 @@ char* putCodePageChar(char* out, unsigned code) {
 }
 
 // Value of a byte as a digit of base 16 (decimal digits have the same value), or 0xFF.
-std::array<std::uint8_t, 256> makeDigitValues() {
+constexpr std::array<std::uint8_t, 256> makeDigitValues() {
     std::array<std::uint8_t, 256> values{};
     values.fill(0xFF);
     for (int c = '0'; c <= '9'; ++c)
@@ -113,7 +113,42 @@ std::array<std::uint8_t, 256> makeDigitValues() {
     return values;
 }
 
-const std::array<std::uint8_t, 256> kDigitValues = makeDigitValues();
+constexpr std::array<std::uint8_t, 256> kDigitValues = makeDigitValues();
+
+// The commonest pieces, "&#" with one to three decimal digits or "&#x" with one or two
+// hexadecimal ones, then ";", read without a loop: their value and length, or false. `p` has
+// at least six bytes.
+bool readShortReference(const char* p, unsigned& value, unsigned& length) {
+    const auto at = [p](int i) { return static_cast<unsigned char>(p[i]); };
+    if (at(0) != '&' || at(1) != '#') return false;
+    if (at(2) == 'x') {
+        const unsigned high = kDigitValues[at(3)], low = kDigitValues[at(4)];
+        if (high > 15) return false;
+        if (low <= 15 && at(5) == ';') {
+            value = high * 16 + low;
+            length = 6;
+            return true;
+        }
+        value = high;
+        length = 5;
+        return at(4) == ';';
+    }
+    const unsigned d1 = at(2) - '0', d2 = at(3) - '0', d3 = at(4) - '0';
+    if (d1 > 9) return false;
+    if (d2 > 9) {
+        value = d1;
+        length = 4;
+        return at(3) == ';';
+    }
+    if (d3 > 9) {
+        value = d1 * 10 + d2;
+        length = 5;
+        return at(4) == ';';
+    }
+    value = d1 * 100 + d2 * 10 + d3;
+    length = 6;
+    return at(5) == ';';
+}
 
 } // namespace
 
@@ -260,6 +295,12 @@ char* descrambleTo(char* o, std::string_view text) {
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p < end) {
+        unsigned shortValue, shortLength;
+        if (end - p >= 6 && readShortReference(p, shortValue, shortLength)) {
+            if (shortValue <= 255) o = putCodePageChar(o, shortValue);
+            p += shortLength;
+            continue;
+        }
         // Fast path: the piece is exactly "&#digits" or "&#xhex" followed by ";".
         if (end - p >= 4 && p[0] == '&' && p[1] == '#') {
             const bool hex = p[2] == 'x';
