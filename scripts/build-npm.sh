@@ -14,6 +14,11 @@ package=build-npm/package
 rm -rf "$package" build-npm/veilpost-*.tgz
 mkdir -p "$package"
 cp npm/src/index.js npm/src/index.d.ts npm/README.md build-wasm/npm/package.json "$package/"
+# The site-builder plugins: a subpath each (veilpost/posthtml, ...), and their shared part.
+for plugin in posthtml eleventy vite astro; do
+  cp "npm/src/$plugin.js" "npm/src/$plugin.d.ts" "$package/"
+done
+cp npm/src/plugin-page.js "$package/"
 cp build-wasm/src/wasm/veilpost-engine.cjs build-wasm/src/wasm/veilpost-engine.wasm "$package/"
 (cd build-npm && npm pack ./package --silent >/dev/null)
 ls build-npm/veilpost-*.tgz

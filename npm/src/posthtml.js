@@ -1,0 +1,14 @@
+// A posthtml plugin: renders the tree with posthtml's own renderer and the options of the
+// process, scrambles that HTML as one page and hands the parsed result to the next plugin.
+// The engine reads the page as a browser reads it (comments, scripts and styles included),
+// which a walk over the tree's nodes could not.
+import { checkedOptions, scrambleBuiltPage } from './plugin-page.js';
+
+export default function veilpost(options) {
+  const checked = checkedOptions(options);
+  return function veilpostPosthtml(tree) {
+    const html = tree.render(tree, tree.options);
+    const page = scrambleBuiltPage(html, checked, tree.options?.from ?? 'the posthtml page');
+    return page === html ? tree : tree.parser(page, tree.options);
+  };
+}
