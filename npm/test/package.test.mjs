@@ -27,6 +27,15 @@ test('npm install of the tarball, then import', { skip: tarballs.length !== 1 &&
     assert.ok(!out.includes('mailto:'));
     const types = fs.readFileSync(path.join(project, 'node_modules/veilpost/index.d.ts'), 'utf8');
     assert.match(types, /export function scramblePage/);
+    // The site-builder plugins: a subpath each, with its declarations, and still no dependency.
+    const plugins = execFileSync(process.execPath, ['--input-type=module', '-e',
+      "const names = ['posthtml', 'eleventy', 'vite', 'astro'];" +
+      "const kinds = await Promise.all(names.map(async (n) => typeof (await import('veilpost/' + n)).default));" +
+      "process.stdout.write(kinds.join(' '))"], { cwd: project }).toString();
+    assert.equal(plugins, 'function function function function');
+    for (const name of ['posthtml', 'eleventy', 'vite', 'astro'])
+      assert.match(fs.readFileSync(path.join(project, `node_modules/veilpost/${name}.d.ts`), 'utf8'),
+                   /export default function veilpost/, name);
   } finally {
     fs.rmSync(project, { recursive: true, force: true });
   }
