@@ -21,9 +21,11 @@ export function readmeExample(name) {
 }
 
 // A folder with `files` ({ 'src/index.html': '...' }) and node_modules holding veilpost and
-// the named packages; removed by the returned function.
+// the named packages, an ES module project as the README's configs are written for; removed by
+// the returned function.
 export function makeProject(files, packages) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'veilpost-plugins-'));
+  fs.writeFileSync(path.join(folder, 'package.json'), '{"name": "site", "private": true, "type": "module"}\n');
   const modules = path.join(folder, 'node_modules');
   fs.mkdirSync(modules);
   fs.symlinkSync(packageDir, path.join(modules, 'veilpost'), 'dir');
