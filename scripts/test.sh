@@ -3,7 +3,7 @@
 #   build/       Release with gcc, as shipped: every test, the package test, the benchmarks built;
 #   build-wasm/  the WebAssembly module (emscripten), packed as the npm package in build-npm/ and
 #                tested with node's test runner, against build/'s veilpost-cli for same bytes,
-#                and its site-builder plugins on posthtml and Eleventy from npm (test-only
+#                and its site-builder plugins on posthtml, Eleventy and Vite from npm (test-only
 #                dev dependencies in npm/test/plugins/, installed there by npm ci);
 #   build-asan/  clang with AddressSanitizer and UndefinedBehaviorSanitizer: every test again,
 #                the desktop program's included (on the offscreen platform), and a smoke run of
