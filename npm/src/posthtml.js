@@ -7,6 +7,8 @@ import { checkedOptions, scrambleBuiltPage } from './plugin-page.js';
 export default function veilpost(options) {
   const checked = checkedOptions(options);
   return function veilpostPosthtml(tree) {
+    if (typeof tree.render !== 'function' || typeof tree.parser !== 'function')
+      throw new TypeError('veilpost/posthtml: the tree has no render and parser: posthtml 0.12 or later');
     const html = tree.render(tree, tree.options);
     const page = scrambleBuiltPage(html, checked, tree.options?.from ?? 'the posthtml page');
     return page === html ? tree : tree.parser(page, tree.options);
