@@ -40,7 +40,7 @@ labels=("posthtml-cli + posthtml-obfuscate" "posthtml API + posthtml-obfuscate"
         "posthtml API + veilpost/posthtml" "veilpost-cli scramble" "npm scramblePage (node)")
 if [ -n "${VEILPOST_NPX_COMMAND:-}" ]; then
   names+=(npx)
-  labels+=("$VEILPOST_NPX_COMMAND")
+  labels+=("\$VEILPOST_NPX_COMMAND")
 fi
 obfuscate='{"includeMailto": true}'
 veilpost='{"targets": "both", "seed": 1}'
@@ -98,6 +98,11 @@ printf '%-36s %-28s %s\n' "the site as generated" "" "$(readable "$work/site")"
 for i in $(seq 0 $((count - 1))); do
   printf '%-36s %-28s %s\n' "${labels[$i]}" "$(stats "$work/${names[$i]}.times")" "$(readable "$work/${names[$i]}")"
 done
-same=no
-diff -rq "$work/veilpost-cli" "$work/npm-api" >/dev/null && same=yes
-printf 'npm scramblePage pages equal veilpost-cli'"'"'s: %s\n' "$same"
+[ -n "${VEILPOST_NPX_COMMAND:-}" ] && printf '$VEILPOST_NPX_COMMAND: %s FOLDER\n' "$VEILPOST_NPX_COMMAND"
+# The same options and seed give the same pages.
+for name in npm-api npx; do
+  [ -d "$work/$name" ] || continue
+  same=no
+  diff -rq "$work/veilpost-cli" "$work/$name" >/dev/null && same=yes
+  printf '%s pages equal veilpost-cli'"'"'s: %s\n' "$name" "$same"
+done
