@@ -1,5 +1,5 @@
 // A posthtml plugin: renders the tree with posthtml's own renderer and the options of the
-// process, scrambles that HTML as one page and hands the parsed result to the next plugin.
+// process, scrambles that HTML as one page and puts the parsed result in the tree's place.
 // The engine reads the page as a browser reads it (comments, scripts and styles included),
 // which a walk over the tree's nodes could not.
 import { checkedOptions, scrambleBuiltPage } from './plugin-page.js';
@@ -11,6 +11,12 @@ export default function veilpost(options) {
       throw new TypeError('veilpost/posthtml: the tree has no render and parser: posthtml 0.12 or later');
     const html = tree.render(tree, tree.options);
     const page = scrambleBuiltPage(html, checked, tree.options?.from ?? 'the posthtml page');
-    return page === html ? tree : tree.parser(page, tree.options);
+    if (page === html) return tree;
+    // The tree keeps its place, and what posthtml gave it (its options among them): in sync
+    // mode posthtml renders a tree that the last plugin returns anew without the options.
+    const parsed = tree.parser(page, tree.options);
+    tree.length = 0;
+    for (const node of parsed) tree.push(node);
+    return tree;
   };
 }

@@ -33,21 +33,30 @@ function markLinks(tree) {
   return tree;
 }
 
-test('the scrambled page reaches the next plugin as a tree, in either mode', async (t) => {
+test('the page is scrambled as the process renders it, and stays a tree for what follows', async (t) => {
   const options = { targets: 'both', seed: 7, method: 'decimal' };
   const scrambled = (html) => veilpost.scramblePage(html, options).page;
-  const cases = [
+  const pages = [
     ['links and addresses', page],
     ['nothing to scramble', '<p>Nothing here.</p><a href="/about">about</a>\n'],
   ];
-  for (const [name, html] of cases) {
-    const expected = posthtml([markLinks]).process(scrambled(posthtml().process(html, { sync: true }).html),
-                                                   { sync: true }).html;
-    for (const sync of [false, true]) {
-      await t.test(`${name}, sync: ${sync}`, async () => {
-        const result = posthtml([veilpostPlugin(options), markLinks]).process(html, { sync });
-        assert.equal((sync ? result : await result).html, expected);
-      });
+  // Rendered in single quotes, links are not where the engine looks for them without
+  // allLinks: the plugin must scramble the page as the process writes it, and the page must
+  // come out in single quotes, in sync mode too.
+  const renderings = [['default rendering', {}], ['single quotes', { quoteStyle: 1 }]];
+  const chains = [['last', []], ['before another plugin', [markLinks]]];
+  for (const [name, html] of pages) {
+    for (const [rendering, processOptions] of renderings) {
+      for (const [place, after] of chains) {
+        const rendered = (await posthtml().process(html, processOptions)).html;
+        const expected = (await posthtml(after).process(scrambled(rendered), processOptions)).html;
+        for (const sync of [false, true]) {
+          await t.test(`${name}, ${rendering}, ${place}, sync: ${sync}`, async () => {
+            const result = posthtml([veilpostPlugin(options), ...after]).process(html, { ...processOptions, sync });
+            assert.equal((sync ? result : await result).html, expected);
+          });
+        }
+      }
     }
   }
 });
