@@ -82,7 +82,8 @@ stats() { sort -n "$1" | awk '{ t[NR] = $1 } END { printf "%7.3f s  (%6.3f .. %6
 # takes http:// links; https:// ones only with --https).
 readable() {
   local dir=$1 audit
-  audit=$("$cli" audit --report json --quiet "$dir" | grep -c '"reason"' || true)
+  audit=$("$cli" audit --report json --quiet "$dir" |
+    node -e 'let t = ""; process.stdin.on("data", (d) => t += d).on("end", () => console.log(JSON.parse(t).findings.length))' || true)
   printf '%7d %8d %8d %8d %8d' "$audit" \
     "$(cat "$dir"/*.html | grep -oE '[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,}' | wc -l)" \
     "$(cat "$dir"/*.html | grep -o 'mailto:' | wc -l)" \
