@@ -2,7 +2,9 @@
 # Installs what is missing, builds everything and runs every test, in three builds:
 #   build/       Release with gcc, as shipped: every test, the package test, the benchmarks built;
 #   build-wasm/  the WebAssembly module (emscripten), packed as the npm package in build-npm/ and
-#                tested with node's test runner, against build/'s veilpost-cli for same bytes;
+#                tested with node's test runner, against build/'s veilpost-cli for same bytes,
+#                and its site-builder plugins on posthtml, Eleventy and Vite from npm (test-only
+#                dev dependencies in npm/test/plugins/, installed there by npm ci);
 #   build-asan/  clang with AddressSanitizer and UndefinedBehaviorSanitizer: every test again,
 #                the desktop program's included (on the offscreen platform), and a smoke run of
 #                every fuzz target, whose coverage the core of this build carries.
@@ -14,6 +16,7 @@
 # One slice of the tests runs alone by its ctest label (core, cli, gui, corpus, package, fuzz):
 #   ctest --test-dir build -L cli      ctest --test-dir build-asan -L fuzz
 # and the npm package's by node:   scripts/build-npm.sh && node --test npm/test/*.test.mjs
+# (its plugins': npm ci --prefix npm/test/plugins && node --test npm/test/plugins/*.test.mjs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -54,6 +57,18 @@ $quick && exit 0
 stage "wasm: module and npm package" scripts/build-npm.sh
 stage "wasm: npm tests" env VEILPOST_CLI=build/src/cli/veilpost-cli \
   VEILPOST_PACKAGE=build-npm/package node --test npm/test/*.test.mjs
+
+# The site builders the plugins are tested on, from the committed lock (npm's cache first);
+# installed again only when the lock changed since the last install.
+plugin_tests() {
+  local dir=npm/test/plugins stamp=npm/test/plugins/node_modules/.veilpost-lock.json
+  if ! cmp -s "$dir/package-lock.json" "$stamp"; then
+    npm ci --prefix "$dir" --prefer-offline --no-audit --no-fund --loglevel=error
+    cp "$dir/package-lock.json" "$stamp"
+  fi
+  env VEILPOST_PACKAGE=build-npm/package node --test "$dir"/*.test.mjs
+}
+stage "wasm: plugin tests" plugin_tests
 
 stage "sanitizers: configure" env CC=clang CXX=clang++ \
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEILPOST_BUILD_FUZZERS=ON \

@@ -35,6 +35,15 @@ test('npm install of the tarball, then import and npx veilpost', { skip: tarball
     const encoded = execFileSync('npx', ['--offline', 'veilpost', 'encode', '--method', 'decimal', 'a@b'],
                                  { cwd: project }).toString();
     assert.equal(encoded, '&#97;&#64;&#98;\n');
+    // The site-builder plugins: a subpath each, with its declarations, and still no dependency.
+    const plugins = execFileSync(process.execPath, ['--input-type=module', '-e',
+      "const names = ['posthtml', 'eleventy', 'vite', 'astro'];" +
+      "const kinds = await Promise.all(names.map(async (n) => typeof (await import('veilpost/' + n)).default));" +
+      "process.stdout.write(kinds.join(' '))"], { cwd: project }).toString();
+    assert.equal(plugins, 'function function function function');
+    for (const name of ['posthtml', 'eleventy', 'vite', 'astro'])
+      assert.match(fs.readFileSync(path.join(project, `node_modules/veilpost/${name}.d.ts`), 'utf8'),
+                   /export default function veilpost/, name);
   } finally {
     fs.rmSync(project, { recursive: true, force: true });
   }
