@@ -1,35 +1,80 @@
 #!/usr/bin/env node
-// `npx veilpost`: veilpost-cli itself, compiled to WebAssembly, on node's file system. It runs
-// on a worker thread so that this thread stays free to hear Ctrl-C and pass it on: the run
-// then stops at its next page as the native tool does, leaving no temporary file behind.
+// `npx veilpost`: veilpost-cli itself. On Linux on x86-64 the native program of the platform
+// package veilpost-linux-x64 (an optional dependency) runs when it is installed and starts;
+// everywhere else, and when VEILPOST_ENGINE=wasm asks for it, the same program compiled to
+// WebAssembly runs on node's file system. Either way the commands, output, reports and exit
+// codes are the native tool's.
+//
+// The WebAssembly program runs on a worker thread so that this thread stays free to hear
+// Ctrl-C and pass it on: the run then stops at its next page as the native tool does, leaving
+// no temporary file behind.
+import { spawn, spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
+import { constants } from 'node:os';
+import path from 'node:path';
 import { Worker, isMainThread, parentPort, workerData } from 'node:worker_threads';
 
-const STOP_SIGNALS = { SIGINT: 2, SIGTERM: 15, SIGHUP: 1 };
+const STOP_SIGNALS = ['SIGINT', 'SIGTERM', 'SIGHUP'];
+const require = createRequire(import.meta.url);
 
-if (isMainThread) {
-  const stopSignal = new Int32Array(new SharedArrayBuffer(4));
-  const worker = new Worker(new URL(import.meta.url), {
-    workerData: { args: process.argv.slice(2), stopSignal },
-  });
-  const handlers = Object.entries(STOP_SIGNALS).map(([name, number]) => {
-    // The first signal counts, as in the native tool; further ones are not lost on a dead run.
-    const handler = () => Atomics.compareExchange(stopSignal, 0, 0, number);
+// The native program when it is installed for this system and answers; otherwise nothing.
+function nativeProgram() {
+  if (process.platform !== 'linux' || process.arch !== 'x64') return null;
+  let program;
+  try {
+    program = path.join(path.dirname(require.resolve('veilpost-linux-x64/package.json')),
+                        'veilpost-cli');
+  } catch {
+    return null;
+  }
+  // A C library too old for it fails to start it, with an exit code a run could also give.
+  const probe = spawnSync(program, ['--version'], { encoding: 'utf8' });
+  return probe.status === 0 && probe.stdout.startsWith('veilpost-cli ') ? program : null;
+}
+
+// Passes this process's stop signals on to the run, until it ends; gives the way to undo that.
+function passOnStopSignals(passOn) {
+  const handlers = STOP_SIGNALS.map((name) => {
+    const handler = () => passOn(name);
     process.on(name, handler);
     return [name, handler];
   });
+  return () => { for (const [name, handler] of handlers) process.off(name, handler); };
+}
+
+function runNative(program, args) {
+  const child = spawn(program, args, { stdio: 'inherit' });
+  // Ctrl-C in a terminal reaches the program too; a signal sent to this process alone is
+  // passed on. The program keeps the first and stops cleanly.
+  const stopPassingOn = passOnStopSignals((name) => child.kill(name));
+  child.on('error', (error) => {
+    process.stderr.write(`veilpost-cli: ${error.message}\n`);
+    process.exitCode = 70;
+  });
+  child.on('exit', (code, signal) => {
+    stopPassingOn();
+    process.exitCode = code ?? 128 + (constants.signals[signal] ?? 0);
+  });
+}
+
+function runWebAssembly(args) {
+  const stopSignal = new Int32Array(new SharedArrayBuffer(4));
+  const worker = new Worker(new URL(import.meta.url), { workerData: { args, stopSignal } });
+  // The first signal counts, as in the native tool.
+  const stopPassingOn = passOnStopSignals(
+    (name) => Atomics.compareExchange(stopSignal, 0, 0, constants.signals[name]));
   worker.on('message', (status) => { process.exitCode = status; });
   worker.on('error', (error) => {
     process.stderr.write(`veilpost-cli: ${error?.stack ?? error}\n`);
     process.exitCode = 70;
   });
-  worker.on('exit', () => {
-    for (const [name, handler] of handlers) process.off(name, handler);
-  });
-} else {
+  worker.on('exit', stopPassingOn);
+}
+
+if (!isMainThread) {
   // require, not import: import would first scan the whole script for its exports.
-  const createCli = createRequire(import.meta.url)('./veilpost-cli.cjs');
+  const createCli = require('./veilpost-cli.cjs');
   await createCli({
     arguments: workerData.args,
     thisProgram: 'veilpost-cli',
@@ -40,4 +85,17 @@ if (isMainThread) {
       process.exit(status);
     },
   });
+} else {
+  const args = process.argv.slice(2);
+  const engine = process.env.VEILPOST_ENGINE ?? '';
+  const program = engine === 'wasm' ? null : nativeProgram();
+  if (engine === 'native' && !program) {
+    process.stderr.write('veilpost-cli: VEILPOST_ENGINE=native: no native program for ' +
+                         `${process.platform}-${process.arch} is installed here\n`);
+    process.exitCode = 70;
+  } else if (program) {
+    runNative(program, args);
+  } else {
+    runWebAssembly(args);
+  }
 }

@@ -35,8 +35,20 @@ function tree(dir) {
 function native(args, cwd) {
   return spawnSync(nativeCli, args, { cwd, encoding: 'utf8', maxBuffer: 1 << 28 });
 }
+// npx veilpost on WebAssembly, or with the native program of the platform package found
+// through NODE_PATH, as node finds an installed optional dependency.
+const platformPackage = path.join(path.dirname(packageDir), 'package-linux-x64');
+function npxEnvironment(engine) {
+  const modules = path.join(work, 'node_modules');
+  if (engine === 'native' && !fs.existsSync(modules)) {
+    fs.mkdirSync(modules);
+    fs.symlinkSync(platformPackage, path.join(modules, 'veilpost-linux-x64'));
+  }
+  return { ...process.env, VEILPOST_ENGINE: engine, NODE_PATH: modules };
+}
 function npx(args, cwd) {
-  return spawnSync(process.execPath, [npxCli, ...args], { cwd, encoding: 'utf8', maxBuffer: 1 << 28 });
+  return spawnSync(process.execPath, [npxCli, ...args],
+                   { cwd, encoding: 'utf8', maxBuffer: 1 << 28, env: npxEnvironment('wasm') });
 }
 
 // Node's run says once that it keeps no extended attributes; the native run has no such line.
@@ -128,19 +140,23 @@ test('every page of the corpus as the native tool, but the East Asian ones it re
   if (refused.length) test.diagnostic?.(`refused: ${refused.map((m) => m[1]).join(', ')}`);
 });
 
-test('Ctrl-C stops the run: exit code 130, every page whole, no temporary left', async () => {
+for (const engine of ['wasm', 'native'])
+test(`Ctrl-C stops the run on ${engine}: exit code 130, every page whole, no temporary left`,
+     { skip: engine === 'native' && !fs.existsSync(platformPackage) && 'no platform package' },
+     async () => {
   // Enough pages that the run is still going when the signal comes.
-  const folder = path.join(work, 'many');
+  const folder = path.join(work, `many-${engine}`);
   fs.mkdirSync(folder);
   const page = fs.readFileSync(path.join(root, 'examples/index.html'));
   for (let i = 0; i < 3000; ++i) fs.writeFileSync(path.join(folder, `page-${i}.html`), page);
-  const original = copyOf(folder, 'many-original');
-  const scrambled = copyOf(folder, 'many-scrambled');
+  const original = copyOf(folder, `many-${engine}-original`);
+  const scrambled = copyOf(folder, `many-${engine}-scrambled`);
   assert.equal(native(['scramble', '--quiet', '--seed', '5', '.'], scrambled).status, 0);
   const names = new Set(files(folder));
 
+  // The signal goes to node alone, which passes it on.
   const child = spawn(process.execPath, [npxCli, 'scramble', '--quiet', '--seed', '5', '.'],
-                      { cwd: folder, stdio: ['ignore', 'ignore', 'pipe'] });
+                      { cwd: folder, stdio: ['ignore', 'ignore', 'pipe'], env: npxEnvironment(engine) });
   let stderr = '';
   child.stderr.on('data', (chunk) => { stderr += chunk; });
   const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));

@@ -1,4 +1,6 @@
-// The packed tarball installs into an empty project and works there, with nothing else.
+// The packed tarballs install into an empty project and work there, with nothing else: the
+// package alone (its optional platform package cannot be had offline), on WebAssembly, and
+// with the platform package beside it, on the native program.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -7,15 +9,36 @@ import path from 'node:path';
 import { test } from 'node:test';
 import { packageDir } from './support.mjs';
 
-const tarballs = fs.readdirSync(path.dirname(packageDir)).filter((f) => /^veilpost-.*\.tgz$/.test(f));
+const folder = path.dirname(packageDir);
+const found = (pattern) => fs.readdirSync(folder).filter((f) => pattern.test(f)).map((f) => path.join(folder, f));
+const tarballs = found(/^veilpost-\d.*\.tgz$/);
+const platformTarballs = found(/^veilpost-linux-x64-.*\.tgz$/);
+
+function install(...packages) {
+  const project = fs.mkdtempSync(path.join(os.tmpdir(), 'veilpost-install-'));
+  fs.writeFileSync(path.join(project, 'package.json'), '{"name": "try", "type": "module"}');
+  execFileSync('npm', ['install', '--offline', '--no-audit', '--no-fund', ...packages],
+               { cwd: project, stdio: 'pipe' });
+  return project;
+}
+
+// npx veilpost as a user runs it: npx finds the installed package's bin, offline.
+function npx(project, args, engine) {
+  return execFileSync('npx', ['--offline', 'veilpost', ...args],
+                      { cwd: project, env: { ...process.env, VEILPOST_ENGINE: engine } }).toString();
+}
+
+function assertCommandWorks(project, engine) {
+  const help = npx(project, ['--help'], engine);
+  assert.match(help, /^Usage: veilpost-cli \[OPTIONS\] SUBCOMMAND$/m);
+  for (const command of ['scramble', 'descramble', 'check', 'audit', 'encode', 'decode'])
+    assert.match(help, new RegExp(`^  ${command} `, 'm'));
+  assert.equal(npx(project, ['encode', '--method', 'decimal', 'a@b'], engine), '&#97;&#64;&#98;\n');
+}
 
 test('npm install of the tarball, then import and npx veilpost', { skip: tarballs.length !== 1 && 'no tarball' }, () => {
-  const project = fs.mkdtempSync(path.join(os.tmpdir(), 'veilpost-install-'));
+  const project = install(tarballs[0]);
   try {
-    fs.writeFileSync(path.join(project, 'package.json'), '{"name": "try", "type": "module"}');
-    execFileSync('npm', ['install', '--offline', '--no-audit', '--no-fund',
-                         path.join(path.dirname(packageDir), tarballs[0])],
-                 { cwd: project, stdio: 'pipe' });
     const installed = JSON.parse(fs.readFileSync(
       path.join(project, 'node_modules/veilpost/package.json'), 'utf8'));
     assert.deepEqual(installed.dependencies ?? {}, {});
@@ -27,14 +50,8 @@ test('npm install of the tarball, then import and npx veilpost', { skip: tarball
     assert.ok(!out.includes('mailto:'));
     const types = fs.readFileSync(path.join(project, 'node_modules/veilpost/index.d.ts'), 'utf8');
     assert.match(types, /export function scramblePage/);
-    // The command as a user runs it: npx finds the installed package's bin, offline.
-    const help = execFileSync('npx', ['--offline', 'veilpost', '--help'], { cwd: project }).toString();
-    assert.match(help, /^Usage: veilpost-cli \[OPTIONS\] SUBCOMMAND$/m);
-    for (const command of ['scramble', 'descramble', 'check', 'audit', 'encode', 'decode'])
-      assert.match(help, new RegExp(`^  ${command} `, 'm'));
-    const encoded = execFileSync('npx', ['--offline', 'veilpost', 'encode', '--method', 'decimal', 'a@b'],
-                                 { cwd: project }).toString();
-    assert.equal(encoded, '&#97;&#64;&#98;\n');
+    assertCommandWorks(project, '');
+    assert.ok(!fs.existsSync(path.join(project, 'node_modules/veilpost-linux-x64')));
     // The site-builder plugins: a subpath each, with its declarations, and still no dependency.
     const plugins = execFileSync(process.execPath, ['--input-type=module', '-e',
       "const names = ['posthtml', 'eleventy', 'vite', 'astro'];" +
@@ -44,6 +61,20 @@ test('npm install of the tarball, then import and npx veilpost', { skip: tarball
     for (const name of ['posthtml', 'eleventy', 'vite', 'astro'])
       assert.match(fs.readFileSync(path.join(project, `node_modules/veilpost/${name}.d.ts`), 'utf8'),
                    /export default function veilpost/, name);
+  } finally {
+    fs.rmSync(project, { recursive: true, force: true });
+  }
+});
+
+test('with the platform package, npx veilpost runs the native program',
+     { skip: (tarballs.length !== 1 || platformTarballs.length !== 1) && 'no platform tarball' }, () => {
+  const project = install(platformTarballs[0], tarballs[0]);
+  try {
+    assertCommandWorks(project, 'native');
+    assertCommandWorks(project, 'wasm');
+    // Only the native program has the list command (file-list documents need pugixml).
+    assert.match(npx(project, ['--help'], 'native'), /^  list /m);
+    assert.doesNotMatch(npx(project, ['--help'], 'wasm'), /^  list /m);
   } finally {
     fs.rmSync(project, { recursive: true, force: true });
   }
