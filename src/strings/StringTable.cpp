@@ -224,6 +224,46 @@ const std::array<Entry, StringTable::kLastId - StringTable::kFirstId + 1>& entri
          "left unchanged",
          "die geänderte Seite wäre größer als %1 MiB und ließe sich nicht wieder lesen: die Seite "
          "blieb unverändert"},
+        // The web app: what a browser tab needs beyond the desktop program's texts.
+        {254, "Your pages stay on this computer: nothing is uploaded, nothing is sent.",
+         "Ihre Seiten bleiben auf diesem Computer: nichts wird hochgeladen, nichts gesendet."},
+        {255, "Add folder", "Ordner hinzufügen"},
+        {256, "Drop pages or folders here", "Seiten oder Ordner hier ablegen"},
+        {257, "Open a folder to rewrite in place", "Ordner zum Überschreiben öffnen"},
+        {258, "Download the changed pages (zip)", "Geänderte Seiten herunterladen (ZIP)"},
+        {259, "Language", "Sprache"},
+        {260, "Details", "Details"},
+        {261, "URLs (http://)", "URLs (http://)"},
+        {262, "Treat https:// targets like http:// ones",
+         "https://-Ziele wie http://-Ziele behandeln"},
+        {263, "Pages", "Seiten"},
+        {264, "Single strings", "Einzelne Zeichenketten"},
+        {265, "Results", "Ergebnisse"},
+        {266, "Changed pages are written into the folder \"%1\".",
+         "Geänderte Seiten werden in den Ordner \"%1\" geschrieben."},
+        {267, "Pages written: %1", "Geschriebene Seiten: %1"},
+        {268, "Changed pages: %1", "Geänderte Seiten: %1"},
+        {269,
+         "This browser cannot write into folders: download the changed pages as a zip instead.",
+         "Dieser Browser kann nicht in Ordner schreiben: laden Sie die geänderten Seiten "
+         "stattdessen als ZIP herunter."},
+        {270, "could not be written (%1): the page was left unchanged",
+         "konnte nicht geschrieben werden (%1): die Seite blieb unverändert"},
+        {271, "Loading the engine ...", "Die Engine wird geladen ..."},
+        {272, "Test mode: nothing was written.", "Testmodus: nichts wurde geschrieben."},
+        {273, "Copied", "Kopiert"},
+        {274, "English", "English"},
+        {275, "Deutsch", "Deutsch"},
+        {276, "Method", "Methode"},
+        {277, "Sorted ascending", "Aufsteigend sortiert"},
+        {278, "Sorted descending", "Absteigend sortiert"},
+        {279, "No page changed: there is nothing to download.",
+         "Keine Seite wurde geändert: es gibt nichts herunterzuladen."},
+        {280, "The folder was not opened for writing: its pages are read, and the changed pages "
+              "can be downloaded as a zip.",
+         "Der Ordner wurde nicht zum Schreiben geöffnet: seine Seiten werden gelesen, die "
+         "geänderten lassen sich als ZIP herunterladen."},
+        {281, "The engine could not be loaded: %1", "Die Engine ließ sich nicht laden: %1"},
     }};
     return table;
 }

@@ -18,7 +18,7 @@ enum class Language { English, German };
 class StringTable {
 public:
     static constexpr int kFirstId = 101;
-    static constexpr int kLastId = 253;
+    static constexpr int kLastId = 281;
 
     explicit StringTable(Language language) : m_language(language) {}
 
@@ -91,6 +91,16 @@ inline constexpr int FirstSystemError = 229, LastSystemError = 250;
 inline constexpr int ReasonNotUtf8 = 251;
 // Why a page could not be replaced, continued.
 inline constexpr int LockedByAnother = 252, ChangedPageTooLarge = 253;
+// The web app (web/): its own captions, the results of a run in a browser, the language choice.
+inline constexpr int WebTagline = 254, AddFolder = 255, DropPagesHere = 256,
+                     OpenFolderInPlace = 257, DownloadZip = 258, LanguageChoice = 259,
+                     Details = 260, UrlTargets = 261, HttpsLikeHttp = 262, Pages = 263,
+                     SingleStrings = 264, Results = 265, WritingIntoFolder = 266,
+                     PagesWritten = 267, ChangedPages = 268, CannotWriteFolders = 269,
+                     PageNotWritten = 270, LoadingEngine = 271, TestModeNothingWritten = 272,
+                     Copied = 273, EnglishName = 274, GermanName = 275, Method = 276,
+                     SortedAscending = 277, SortedDescending = 278, NothingToDownload = 279,
+                     FolderReadOnly = 280, EngineNotLoaded = 281;
 } // namespace str
 
 } // namespace veilpost
