@@ -328,6 +328,7 @@ async function run(kind) {
 
   running = true;
   cancelRequested = false;
+  const starter = document.activeElement;
   setBusy(true);
   rows = [];
   changedPages = new Map();
@@ -396,6 +397,8 @@ async function run(kind) {
   last.cancelled = cancelRequested;
   running = false;
   setBusy(false);
+  // The closing message gives the focus back to where the run was started from.
+  (starter instanceof HTMLElement && !starter.disabled ? starter : $(`#${kind}`)).focus();
   $('#progress-caption').textContent = t('CurrentProcessingFile');
   $('#current-file').textContent = '';
   progress.value = 0;
@@ -731,6 +734,6 @@ async function main() {
 }
 
 // For the browser tests and for scripts: a folder handle to work in, as if opened by the picker.
-window.veilpostApp = { useFolder };
+window.veilpostApp = { useFolder, lastStatistics: () => last && { ...last.statistics } };
 
 main();
