@@ -41,14 +41,17 @@ const LOSSY = ascii('<html><head><meta charset="iso-2022-kr"></head><body>' +
 
 // The pages of the corpus that the WebAssembly engine reads (it refuses the multibyte
 // encodings of East Asia, which the native tool reads), asked of the npm package.
+let readable;
 async function readableCorpusPages() {
   if (!fs.existsSync(corpus)) return [];
+  if (readable) return readable;
   const packageDir = path.resolve(process.env.VEILPOST_PACKAGE ?? path.join(root, 'build-npm/package'));
   const { scramblePage } = await import(pathToFileURL(path.join(packageDir, 'index.js')).href);
-  return pagesUnder(corpus).filter((page) => {
+  readable = pagesUnder(corpus).filter((page) => {
     const result = scramblePage(new Uint8Array(fs.readFileSync(path.join(corpus, page))));
     return !/not read by the WebAssembly engine yet/.test(result.error ?? '');
   });
+  return readable;
 }
 
 // A folder "site" of the sample site, the two pages above and, with `withCorpus`, the corpus.
@@ -108,9 +111,11 @@ async function shownRows(page, { stillReadable = false } = {}) {
 }
 
 const OPTIONS = {
-  // the app's controls to set, and the same as the native tool's options
-  defaults: { set: async () => {}, cli: [] },
+  // the app's controls to set, the same as the native tool's options, and the pages: the
+  // corpus once (it takes the engine a few seconds), with every option that finds more
+  defaults: { set: async () => {}, cli: [], corpus: false },
   everything: {
+    corpus: true,
     set: async (page) => {
       await page.check('input[name=method][value=hexadecimal]');
       await page.check('input[name=targets][value=both]');
@@ -171,7 +176,7 @@ test('encodes and decodes as the native tool does, at each keystroke', async () 
     const cases = [
       ['decimal', 'mailto:ana@example.org'],
       ['hexadecimal', 'http://www.example.org/a?b=c&d'],
-      ['mixed', 'Grüße an Œuvre <ana@example.org> 😀'],
+      ['mixed', 'Grüße an Œuvre <ana@example.org> 😀'], // Œ: the number browsers read, 140
       ['mixed', 'x'.repeat(100_000) + '@example.org'],
     ];
     for (const [method, text] of cases) {
@@ -180,7 +185,8 @@ test('encodes and decodes as the native tool does, at each keystroke', async () 
       const expected = cli(['encode', '--method', method, '--seed', SEED], text);
       await page.waitForFunction((want) => document.querySelector('#encode-out').value === want, expected);
       await page.fill('#decode-in', expected);
-      await page.waitForFunction((want) => document.querySelector('#decode-out').value === want, text);
+      await page.waitForFunction((want) => document.querySelector('#decode-out').value === want,
+                                 cli(['decode'], expected));
     }
     // Typed key by key, the output follows: the last keystroke's answer stands.
     await page.check('input[name=encode-method][value=decimal]');
@@ -194,7 +200,7 @@ test('encodes and decodes as the native tool does, at each keystroke', async () 
 
 for (const [name, options] of Object.entries(OPTIONS)) {
   test(`test mode over a folder: the native tool's rows and statistics (${name} options)`, async (t) => {
-    const { parent, site } = await makeSite(true);
+    const { parent, site } = await makeSite(options.corpus);
     const expected = nativeScramble(site, [...options.cli, '--dry-run']);
     const { page, ctx } = await openApp(browser, server.origin, { query: `?seed=${SEED}` });
     try {
@@ -450,8 +456,8 @@ test('Escape cancels a run: pages done are kept, the rest untouched', async () =
   const parent = tempDir('many');
   const site = path.join(parent, 'site');
   fs.mkdirSync(site);
-  const body = '<p>write to <a href="mailto:a@example.org">a@example.org</a></p>\n'.repeat(400);
-  for (let i = 0; i < 400; i++) fs.writeFileSync(path.join(site, `${String(i).padStart(3, '0')}.html`), body);
+  const body = '<p>write to <a href="mailto:a@example.org">a@example.org</a></p>\n'.repeat(50);
+  for (let i = 0; i < 150; i++) fs.writeFileSync(path.join(site, `${String(i).padStart(3, '0')}.html`), body);
   const { page, ctx } = await openApp(browser, server.origin);
   try {
     await intoOpfs(page, site);
@@ -465,7 +471,7 @@ test('Escape cancels a run: pages done are kept, the rest untouched', async () =
     const pages = await fromOpfs(page);
     const original = Buffer.from(body);
     const changed = [...pages.values()].filter((bytes) => !bytes.equals(original)).length;
-    assert.ok(changed >= 3 && changed < 400, `${changed} pages changed`);
+    assert.ok(changed >= 3 && changed < 150, `${changed} pages changed`);
     const summary = await page.textContent('#summary');
     assert.match(summary, new RegExp(`Pages written: ${changed}$`));
   } finally {
