@@ -3,6 +3,7 @@
 #   build/       Release with gcc, as shipped: every test, the package test, the benchmarks built;
 #   build-wasm/  the WebAssembly module (emscripten), packed as the npm package in build-npm/ and
 #                tested with node's test runner, against build/'s veilpost-cli for same bytes;
+#   build-web/   the web app on that module, tested in headless Chromium (ctest label web);
 #   build-asan/  clang with AddressSanitizer and UndefinedBehaviorSanitizer: every test again,
 #                the desktop program's included (on the offscreen platform), and a smoke run of
 #                every fuzz target, whose coverage the core of this build carries.
@@ -11,7 +12,8 @@
 #   scripts/test.sh            all of the above, from scratch or incrementally
 #   scripts/test.sh --quick    only the Release build, incrementally, and its tests
 #
-# One slice of the tests runs alone by its ctest label (core, cli, gui, corpus, package, fuzz):
+# One slice of the tests runs alone by its ctest label (core, cli, gui, corpus, package, web,
+# fuzz; web after scripts/build-web.sh):
 #   ctest --test-dir build -L cli      ctest --test-dir build-asan -L fuzz
 # and the npm package's by node:   scripts/build-npm.sh && node --test npm/test/*.test.mjs
 set -euo pipefail
@@ -48,12 +50,14 @@ stage "dependencies" scripts/install-deps.sh
 
 stage "release: configure" cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 stage "release: build" cmake --build build
-stage "release: tests" ctest --test-dir build --output-on-failure -j "$jobs"
+stage "release: tests" ctest --test-dir build --output-on-failure -j "$jobs" -LE web
 $quick && exit 0
 
 stage "wasm: module and npm package" scripts/build-npm.sh
 stage "wasm: npm tests" env VEILPOST_CLI=build/src/cli/veilpost-cli \
   VEILPOST_PACKAGE=build-npm/package node --test npm/test/*.test.mjs
+stage "web: app" scripts/build-web.sh
+stage "web: browser tests" ctest --test-dir build --output-on-failure -L web
 
 stage "sanitizers: configure" env CC=clang CXX=clang++ \
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEILPOST_BUILD_FUZZERS=ON \
