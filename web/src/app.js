@@ -331,6 +331,8 @@ async function run(kind) {
   const starter = document.activeElement;
   setBusy(true);
   rows = [];
+  sortColumn = -1; // the rows come in page order, as they are found
+  selected = -1;
   changedPages = new Map();
   const statistics = { searchedFiles: 0, replacedTags: 0, replacedTexts: 0,
                        alreadyScrambledTags: 0, otherTags: 0, failedFiles: 0 };
