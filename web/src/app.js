@@ -234,7 +234,8 @@ function fileName(path) {
 // The desktop program's columns for one record.
 function recordRow(record, path) {
   const name = fileName(path);
-  const file = record.kind === 'replaced-text' ? `${name} (${t('ReplacedTextFragment')})` : name;
+  const file = record.kind === 'replaced-text' ? `${name} (${t('ReplacedTextFragment')})`
+             : record.kind === 'missing-file' ? `${t('FileNotFound')} '${path}'` : name;
   const shown = record.kind === 'already-scrambled-link' ? t('AlreadyScrambled')
               : record.kind === 'other-link' ? t('AlreadyDescrambled') : record.new;
   return { file, old: record.old, new: shown, kind: record.kind, path, record };
@@ -333,6 +334,7 @@ async function run(kind) {
   rows = [];
   sortColumn = -1; // the rows come in page order, as they are found
   selected = -1;
+  view = [];
   changedPages = new Map();
   const statistics = { searchedFiles: 0, replacedTags: 0, replacedTexts: 0,
                        alreadyScrambledTags: 0, otherTags: 0, failedFiles: 0 };
@@ -346,31 +348,44 @@ async function run(kind) {
   let shown = 0;
   let lastPaint = 0;
   const list = entries.slice();
-  for (let i = 0; i < list.length && !cancelRequested; i++) {
-    const entry = list[i];
-    $('#progress-caption').textContent = `${t('CurrentProcessingFile')} [${i + 1}/${list.length}]`;
-    $('#current-file').textContent = entry.path;
+  // A few pages ahead are read and handed to the worker while the page before them is taken
+  // in and written: the worker never waits for this thread. Their results come in page order.
+  const AHEAD = 4;
+  const started = [];
+  const startPage = (entry) => (async () => {
     let file;
     let bytes;
     try {
       file = entry.handle ? await entry.handle.getFile() : entry.file;
       bytes = new Uint8Array(await file.arrayBuffer());
     } catch (error) {
-      rows.push({ file: `${t('FileNotFound')} '${entry.path}'`, old: '', new: '',
-                  kind: 'missing-file', path: entry.path,
-                  record: { kind: 'missing-file', old: '', new: '' } });
+      return { entry, unreadable: error };
+    }
+    try {
+      const result = await callEngine({ op: 'page', kind, bytes, options, audit: kind === 'scramble' },
+                                      [bytes.buffer]);
+      return { entry, file, result };
+    } catch (error) {
+      return { entry, failed: error };
+    }
+  })();
+  for (let i = 0; i < list.length && !cancelRequested; i++) {
+    while (started.length < i + AHEAD && started.length < list.length) started.push(startPage(list[started.length]));
+    const entry = list[i];
+    $('#progress-caption').textContent = `${t('CurrentProcessingFile')} [${i + 1}/${list.length}]`;
+    $('#current-file').textContent = entry.path;
+    const { file, result, unreadable, failed } = await started[i];
+    started[i] = null;
+    if (cancelRequested) break;
+    if (unreadable) {
+      rows.push({ kind: 'missing-file', path: entry.path, record: { kind: 'missing-file', old: '', new: '' } });
       statistics.failedFiles++;
-      last.failures.push({ path: entry.path, error: error.message });
+      last.failures.push({ path: entry.path, error: unreadable.message });
       continue;
     }
-    let result;
-    try {
-      result = await callEngine({ op: 'page', kind, bytes, options, audit: kind === 'scramble' },
-                                [bytes.buffer]);
-    } catch (error) {
-      if (cancelRequested) break;
+    if (failed) {
       statistics.failedFiles++;
-      last.failures.push({ path: entry.path, error: error.message });
+      last.failures.push({ path: entry.path, error: failed.message });
       continue;
     }
     for (const key of Object.keys(statistics)) statistics[key] += result.statistics[key] ?? 0;
@@ -526,8 +541,8 @@ function rowElement(row, index) {
   const tr = document.createElement('tr');
   tr.id = `row-${index}`;
   tr.className = row.kind;
-  tr.dataset.kind = row.kind;
-  tr.dataset.path = row.path;
+  tr.dataset.index = String(index);
+  tr.setAttribute('aria-rowindex', String(index + 2)); // the header is row 1
   tr.setAttribute('aria-selected', String(index === selected));
   for (const text of [row.file, row.old, row.new]) {
     const td = document.createElement('td');
@@ -537,16 +552,58 @@ function rowElement(row, index) {
   return tr;
 }
 
-// Appends the rows found since `shown` while a run goes on; returns the new count.
+// The list holds only the rows in sight (and a few around them) between two spacers, so that a
+// run with tens of thousands of rows costs the page no more than one with ten.
+let rowHeight = 0;
+const SPARE_ROWS = 20;
+
+function spacer(height) {
+  const tr = document.createElement('tr');
+  tr.className = 'spacer';
+  tr.setAttribute('aria-hidden', 'true');
+  const td = document.createElement('td');
+  td.colSpan = 3;
+  td.style.height = `${height}px`;
+  tr.append(td);
+  return tr;
+}
+
+function paintRows() {
+  const body = $('#rows-body');
+  const wrap = $('#table-wrap');
+  if (rowHeight === 0 && view.length > 0) {
+    body.replaceChildren(rowElement(view[0], 0));
+    rowHeight = body.rows[0].getBoundingClientRect().height || 26;
+  }
+  const height = rowHeight || 26;
+  const headHeight = $('#rows thead').getBoundingClientRect().height;
+  const first = Math.max(0, Math.floor((wrap.scrollTop - headHeight) / height) - SPARE_ROWS);
+  const last = Math.min(view.length, Math.ceil((wrap.scrollTop + wrap.clientHeight) / height) + SPARE_ROWS);
+  const fragment = document.createDocumentFragment();
+  if (first > 0) fragment.append(spacer(first * height));
+  for (let i = first; i < last; i++) fragment.append(rowElement(view[i], i));
+  if (last < view.length) fragment.append(spacer((view.length - last) * height));
+  body.replaceChildren(fragment);
+  $('#rows').setAttribute('aria-rowcount', String(view.length + 1));
+  if (selected >= first && selected < last) $('#rows').setAttribute('aria-activedescendant', `row-${selected}`);
+  else $('#rows').removeAttribute('aria-activedescendant');
+}
+
+let paintPending = false;
+function schedulePaint() {
+  if (paintPending) return;
+  paintPending = true;
+  requestAnimationFrame(() => {
+    paintPending = false;
+    paintRows();
+  });
+}
+
+// Takes the rows found since the last call into the list while a run goes on.
 function appendRows(shown) {
   if (sortColumn >= 0) return shown;
-  const fragment = document.createDocumentFragment();
-  for (let i = shown; i < rows.length; i++) {
-    const row = relabel(rows[i]);
-    view.push(row);
-    fragment.append(rowElement(row, i));
-  }
-  $('#rows-body').append(fragment);
+  for (let i = shown; i < rows.length; i++) view.push(relabel(rows[i]));
+  paintRows();
   updateRowsCaption();
   return rows.length;
 }
@@ -554,35 +611,32 @@ function appendRows(shown) {
 function renderRows() {
   view = sortedView();
   if (selected >= view.length) selected = -1;
-  const fragment = document.createDocumentFragment();
-  view.forEach((row, i) => fragment.append(rowElement(row, i)));
-  $('#rows-body').replaceChildren(fragment);
   for (const th of document.querySelectorAll('#rows th')) {
     const column = Number(th.querySelector('button').dataset.column);
     th.setAttribute('aria-sort', column !== sortColumn ? 'none' : sortDescending ? 'descending' : 'ascending');
   }
+  paintRows();
   updateRowsCaption();
   select(selected);
 }
 
 function updateRowsCaption() {
-  $('#rows-caption').textContent = `${t('TagsFoundInLastSearch')} [${$('#rows-body').rows.length}]`;
-  $('#copy-all').disabled = $('#rows-body').rows.length === 0;
+  $('#rows-caption').textContent = `${t('TagsFoundInLastSearch')} [${view.length}]`;
+  $('#copy-all').disabled = view.length === 0;
 }
 
 function select(index) {
-  const body = $('#rows-body');
-  if (selected >= 0 && body.rows[selected]) body.rows[selected].setAttribute('aria-selected', 'false');
   selected = index >= 0 && index < view.length ? index : -1;
-  const grid = $('#rows');
   if (selected >= 0) {
-    const tr = body.rows[selected];
-    tr.setAttribute('aria-selected', 'true');
-    grid.setAttribute('aria-activedescendant', tr.id);
-    tr.scrollIntoView({ block: 'nearest' });
-  } else {
-    grid.removeAttribute('aria-activedescendant');
+    // Brought into sight first, so that the row is there to be marked.
+    const wrap = $('#table-wrap');
+    const height = rowHeight || 26;
+    const headHeight = $('#rows thead').getBoundingClientRect().height;
+    const top = headHeight + selected * height;
+    if (top - headHeight < wrap.scrollTop) wrap.scrollTop = top - headHeight;
+    else if (top + height > wrap.scrollTop + wrap.clientHeight) wrap.scrollTop = top + height - wrap.clientHeight;
   }
+  paintRows();
   $('#copy-row').disabled = selected < 0;
   $('#details').disabled = selected < 0;
 }
@@ -692,9 +746,11 @@ function wire() {
   }
   const body = $('#rows-body');
   body.addEventListener('click', (event) => {
-    const tr = event.target.closest('tr');
-    if (tr) select(tr.sectionRowIndex);
+    const tr = event.target.closest('tr[data-index]');
+    if (tr) select(Number(tr.dataset.index));
   });
+  $('#table-wrap').addEventListener('scroll', schedulePaint, { passive: true });
+  window.addEventListener('resize', schedulePaint);
   body.addEventListener('dblclick', showDetails);
   $('#rows').addEventListener('keydown', (event) => {
     if (event.target !== $('#rows')) return;
@@ -736,6 +792,11 @@ async function main() {
 }
 
 // For the browser tests and for scripts: a folder handle to work in, as if opened by the picker.
-window.veilpostApp = { useFolder, lastStatistics: () => last && { ...last.statistics } };
+window.veilpostApp = {
+  useFolder,
+  lastStatistics: () => last && { ...last.statistics },
+  // The list as shown, every row (the page holds only those in sight).
+  rows: () => view.map(({ file, old, new: replaced, kind, path }) => ({ path, kind, cells: [file, old, replaced] })),
+};
 
 main();

@@ -98,9 +98,7 @@ function expectedRows(report, folder) {
 }
 
 async function shownRows(page, { stillReadable = false } = {}) {
-  const rows = await page.$$eval('#rows-body tr', (trs) => trs.map((tr) => ({
-    path: tr.dataset.path, kind: tr.dataset.kind, cells: [...tr.cells].map((td) => td.textContent),
-  })));
+  const rows = await page.evaluate(() => window.veilpostApp.rows());
   const byPage = new Map();
   for (const row of rows) {
     if ((row.kind === 'still-readable') !== stillReadable) continue;
@@ -228,6 +226,16 @@ for (const [name, options] of Object.entries(OPTIONS)) {
       const failures = await page.$$eval('#failures li', (items) => items.map((li) => li.textContent));
       assert.deepEqual(failures, ['site/lossy.html: cannot be read without loss: browsers do not read the encoding it declares']);
       assert.equal(await page.isDisabled('#download'), true);
+      // A long list holds only the rows in sight, and End brings the last one there.
+      if (options.corpus) {
+        const count = (await page.evaluate(() => window.veilpostApp.rows())).length;
+        await page.focus('#rows');
+        await page.keyboard.press('End');
+        assert.equal(await page.getAttribute(`#rows-body tr[data-index="${count - 1}"]`, 'aria-selected'), 'true');
+        assert.ok(await page.isVisible(`#rows-body tr[data-index="${count - 1}"]`));
+        assert.ok(await page.$$eval('#rows-body tr', (trs) => trs.length) < 100);
+        assert.equal(await page.getAttribute('#rows', 'aria-rowcount'), String(count + 1));
+      }
       // What a harvester still reads is listed after the replacements, in its own rows.
       const readable = await shownRows(page, { stillReadable: true });
       if (name === 'defaults') assert.ok(readable.size > 0);
@@ -248,7 +256,7 @@ test('the list sorts by each column and copies rows as tab-separated lines with 
     await loadFolder(page, site);
     await page.check('#test-mode');
     await runAndWait(page, '#scramble');
-    const column = async (i) => page.$$eval('#rows-body tr', (trs, n) => trs.map((tr) => tr.cells[n].textContent), i);
+    const column = async (i) => (await page.evaluate(() => window.veilpostApp.rows())).map((row) => row.cells[i]);
     const byName = new Intl.Collator('en', { sensitivity: 'base', numeric: true });
     await page.click('#rows th:nth-child(2) button');
     const ascending = await column(1);
@@ -258,9 +266,9 @@ test('the list sorts by each column and copies rows as tab-separated lines with 
     assert.deepEqual(await column(1), [...ascending].reverse());
     await page.click('#copy-all');
     const all = await page.evaluate(() => navigator.clipboard.readText());
-    const rows = await page.$$eval('#rows-body tr', (trs) => trs.map((tr) => [...tr.cells].map((td) => td.textContent).join('\t')));
+    const rows = (await page.evaluate(() => window.veilpostApp.rows())).map((row) => row.cells.join('\t'));
     assert.equal(all, rows.map((row) => `${row}\r\n`).join(''));
-    await page.click('#rows-body tr:nth-child(3)');
+    await page.click('#rows-body tr[data-index="2"]');
     await page.click('#copy-row');
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()), rows[2]);
   } finally {
@@ -376,7 +384,7 @@ test('speaks German by the browser\'s language, and switches', async () => {
     const message = await runAndWait(page, '#scramble');
     assert.equal(message.title, 'Fertig');
     assert.match(message.text, /^Einige Dateien konnten nicht bearbeitet werden!\n\nStatistik:/);
-    const rows = await page.$$eval('#rows-body tr', (trs) => trs.map((tr) => tr.cells[0].textContent));
+    const rows = (await page.evaluate(() => window.veilpostApp.rows())).map((row) => row.cells[0]);
     assert.ok(rows.some((file) => file.endsWith('(Ersetztes Textfragment)')));
     assert.ok(rows.some((file) => file.endsWith('(Weiterhin lesbar)')));
     // Switched, every text follows, the rows too; the choice is kept for the next visit.
@@ -384,7 +392,7 @@ test('speaks German by the browser\'s language, and switches', async () => {
     assert.equal(await page.getAttribute('html', 'lang'), 'en');
     assert.equal(await page.textContent('#scramble'), 'Scramble');
     assert.match(await page.textContent('#summary'), /^Some files could not be processed!/);
-    const english = await page.$$eval('#rows-body tr', (trs) => trs.map((tr) => tr.cells[0].textContent));
+    const english = (await page.evaluate(() => window.veilpostApp.rows())).map((row) => row.cells[0]);
     assert.ok(english.some((file) => file.endsWith('(Replaced text fragment)')));
     await page.reload();
     await page.waitForSelector('body[data-engine=ready]');
@@ -437,10 +445,10 @@ test('a whole scramble by keyboard alone, with visible focus at every step', asy
     await tabTo(page, 'rows');
     await page.keyboard.press('ArrowDown');
     await page.keyboard.press('ArrowDown');
-    assert.equal(await page.getAttribute('#rows-body tr:nth-child(2)', 'aria-selected'), 'true');
+    assert.equal(await page.getAttribute('#rows-body tr[data-index="1"]', 'aria-selected'), 'true');
     await page.keyboard.press('Enter');
     await page.waitForSelector('#row-details[open]');
-    assert.equal(await page.inputValue('#detail-old'), await page.textContent('#rows-body tr:nth-child(2) td:nth-child(2)'));
+    assert.equal(await page.inputValue('#detail-old'), await page.textContent('#rows-body tr[data-index="1"] td:nth-child(2)'));
     await page.keyboard.press('Escape');
     assert.equal(await page.isVisible('#row-details'), false);
     await tabTo(page, 'download');
@@ -499,7 +507,7 @@ test('axe-core finds no violations, at rest, after a run, in a dialog, in German
     await page.waitForSelector('body[data-state=done]');
     await check('closing message');
     await page.click('#message-close');
-    await page.click('#rows-body tr:nth-child(1)');
+    await page.click('#rows-body tr[data-index="0"]');
     await check('after a run');
     await page.click('#details');
     await check('details');

@@ -45,10 +45,10 @@ try {
       await page.waitForSelector('#message[open]');
       await shot(page, name('4-closing-message'), false);
       await page.click('#message-close');
-      await page.click('#rows-body tr:nth-child(3)');
+      await page.click('#rows-body tr[data-index="2"]');
       await page.click('#rows th:nth-child(1) button');
       await shot(page, name('5-results-test-mode'));
-      await page.click('#rows-body tr:nth-child(1)');
+      await page.click('#rows-body tr[data-index="0"]');
       await page.click('#details');
       await shot(page, name('6-details'), false);
       await page.keyboard.press('Escape');
