@@ -22,7 +22,7 @@ fi
 out=build-web
 rm -rf "$out"
 mkdir -p "$out/engine" "$out/vendor"
-cp web/src/* "$out/"
+cp web/src/* resources/desktop/veilpost.svg "$out/"
 # The engine for a module worker: the package's API, importing the factory as an ES module (a
 # browser cannot import a CommonJS file), and the factory with an export added.
 sed "s|'./veilpost-engine.cjs'|'./veilpost-engine.mjs'|" npm/src/index.js >"$out/engine/index.js"

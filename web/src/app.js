@@ -40,6 +40,7 @@ function applyLanguage() {
   renderSummary();
   if (engineState === 'loading') $('#engine-status').textContent = t('LoadingEngine');
   if (folder) showFolderNote();
+  else if (!canOpenFolders()) $('#folder-note').textContent = t('CannotWriteFolders');
 }
 
 // ---- The engine's worker --------------------------------------------------------------------
@@ -194,6 +195,16 @@ async function useFolder(handle) {
   entries = entries.filter((entry) => !entry.handle);
   addEntries(await walkHandle(handle, handle.name || '.', []));
   showFolderNote();
+}
+
+const canOpenFolders = () => typeof window.showDirectoryPicker === 'function';
+
+// Without pages of the opened folder in the list, nothing is written into it any more.
+function forgetFolder() {
+  folder = null;
+  folderWritable = false;
+  // Where folders cannot be opened at all, the note saying so stays.
+  $('#folder-note').hidden = canOpenFolders();
 }
 
 function showFolderNote() {
@@ -678,7 +689,7 @@ function wire() {
     });
   }
 
-  if ('showDirectoryPicker' in window) {
+  if (canOpenFolders()) {
     $('#open-folder').hidden = false;
     $('#open-folder').addEventListener('click', async () => {
       try {
@@ -687,11 +698,8 @@ function wire() {
         if (error.name !== 'AbortError') showMessage(t('Error'), error.message);
       }
     });
-  } else {
-    const note = $('#folder-note');
-    note.hidden = false;
-    note.textContent = t('CannotWriteFolders');
   }
+  forgetFolder();
 
   const drop = $('#drop');
   document.addEventListener('dragover', (event) => event.preventDefault());
@@ -711,13 +719,12 @@ function wire() {
   $('#remove').addEventListener('click', () => {
     const chosen = new Set([...$('#file-list').selectedOptions].map((option) => Number(option.value)));
     entries = entries.filter((_, i) => !chosen.has(i));
-    if (!entries.some((entry) => entry.handle)) folder = null;
+    if (!entries.some((entry) => entry.handle)) forgetFolder();
     renderFiles();
   });
   $('#remove-all').addEventListener('click', () => {
     entries = [];
-    folder = null;
-    $('#folder-note').hidden = !('showDirectoryPicker' in window) ? false : true;
+    forgetFolder();
     renderFiles();
   });
   $('#file-list').addEventListener('keydown', (event) => {

@@ -157,9 +157,13 @@ test('loads from its own folder and makes no request to anywhere else', async ()
   const ctx2 = await browser.newContext();
   const page2 = await ctx2.newPage();
   const loaded = [];
+  const missing = [];
   page2.on('request', (request) => loaded.push(new URL(request.url())));
+  page2.on('response', (response) => response.status() >= 400 && missing.push(response.url()));
   await page2.goto(`${server.origin}/index.html`);
   await page2.waitForSelector('body[data-engine=ready]');
+  await page2.waitForLoadState('networkidle');
+  assert.deepEqual(missing, []);
   assert.ok(loaded.length >= 6, loaded.join(' '));
   for (const url of loaded) assert.equal(url.origin, server.origin, url.href);
   assert.ok(loaded.some((url) => url.pathname.endsWith('.wasm')));
@@ -368,6 +372,21 @@ test('the zip holds exactly the changed pages, in their folders, as the native t
   } finally {
     await ctx.close();
     fs.rmSync(parent, { recursive: true, force: true });
+  }
+});
+
+test('without the File System Access API the zip is the way out, and the page says so', async () => {
+  const ctx = await browser.newContext();
+  await ctx.addInitScript(() => Object.defineProperty(window, 'showDirectoryPicker', { value: undefined }));
+  const page = await ctx.newPage();
+  try {
+    await page.goto(`${server.origin}/index.html`);
+    await page.waitForSelector('body[data-engine=ready]');
+    assert.equal(await page.isVisible('#open-folder'), false);
+    assert.equal(await page.textContent('#folder-note'),
+                 'This browser cannot write into folders: download the changed pages as a zip instead.');
+  } finally {
+    await ctx.close();
   }
 });
 
