@@ -145,7 +145,7 @@ test('loads from its own folder and makes no request to anywhere else', async ()
   try {
     const csp = await page.getAttribute('meta[http-equiv=Content-Security-Policy]', 'content');
     assert.match(csp, /^default-src 'self';/);
-    assert.doesNotMatch(csp.replace("'wasm-unsafe-eval'", ''), /unsafe|\*|https?:/);
+    assert.doesNotMatch(csp, /unsafe|\*|https?:|data:|blob:/);
     await page.fill('#encode-in', 'mailto:someone@example.org');
     await page.waitForFunction(() => document.querySelector('#encode-out').value !== '');
     assert.deepEqual(requests, []);

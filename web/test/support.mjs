@@ -19,6 +19,8 @@ const TYPES = {
   '.css': 'text/css', '.wasm': 'application/wasm', '.json': 'application/json',
 };
 
+export const HOST_POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
+
 // Serves `folder` as any static host would: files only, nothing else. Resolves to its origin.
 export function serve(folder = appDir) {
   const server = http.createServer((request, response) => {
@@ -28,7 +30,12 @@ export function serve(folder = appDir) {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, { 'content-type': TYPES[path.extname(file)] ?? 'application/octet-stream' });
+    // The policy a careful host sends with every file: the page's own (in its <meta>) does not
+    // reach the worker, which compiles the WebAssembly and so needs 'wasm-unsafe-eval'.
+    response.writeHead(200, {
+      'content-type': TYPES[path.extname(file)] ?? 'application/octet-stream',
+      'content-security-policy': HOST_POLICY,
+    });
     fs.createReadStream(file).pipe(response);
   });
   return new Promise((resolve) => {
