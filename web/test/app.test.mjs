@@ -200,6 +200,31 @@ test('encodes and decodes as the native tool does, at each keystroke', async () 
   }
 });
 
+test('pages dropped on the drop zone join the list; other files do not', async () => {
+  const { page, ctx } = await openApp(browser, server.origin);
+  try {
+    const dropped = await page.evaluateHandle(() => {
+      const transfer = new DataTransfer();
+      for (const name of ['a.html', 'b.htm', 'notes.txt', 'c.MHT'])
+        transfer.items.add(new File(['<a href="mailto:x@example.org">x</a>'], name));
+      return transfer;
+    });
+    await page.dispatchEvent('#drop', 'drop', { dataTransfer: dropped });
+    await page.waitForFunction(() => document.querySelector('#file-list').options.length > 0);
+    const listed = await page.$$eval('#file-list option', (list) => list.map((o) => o.textContent));
+    assert.deepEqual(listed, ['a.html', 'b.htm', 'c.MHT']);
+    assert.equal(await page.textContent('#file-list-caption'), 'Files to search [3]');
+    // Remove takes the selected page out, Remove all the rest.
+    await page.selectOption('#file-list', '1');
+    await page.click('#remove');
+    assert.deepEqual(await page.$$eval('#file-list option', (list) => list.map((o) => o.textContent)), ['a.html', 'c.MHT']);
+    await page.click('#remove-all');
+    assert.equal(await page.textContent('#file-list-caption'), 'Files to search [0]');
+  } finally {
+    await ctx.close();
+  }
+});
+
 for (const [name, options] of Object.entries(OPTIONS)) {
   test(`test mode over a folder: the native tool's rows and statistics (${name} options)`, async (t) => {
     const { parent, site } = await makeSite(options.corpus);
