@@ -45,9 +45,10 @@ export function serve(folder = appDir) {
   });
 }
 
+// Without its sandbox: the tests run as root in CI, where Chromium refuses to start with it.
 export function launch() {
   return chromium.launch({ executablePath: browserPath, headless: true,
-                           args: ['--no-sandbox', '--disable-gpu'] });
+                           args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage'] });
 }
 
 // Opens the app in a new page of `browser` and waits for its engine.
