@@ -18,7 +18,7 @@ enum class Language { English, German };
 class StringTable {
 public:
     static constexpr int kFirstId = 101;
-    static constexpr int kLastId = 281;
+    static constexpr int kLastId = 279;
 
     explicit StringTable(Language language) : m_language(language) {}
 
@@ -91,16 +91,17 @@ inline constexpr int FirstSystemError = 229, LastSystemError = 250;
 inline constexpr int ReasonNotUtf8 = 251;
 // Why a page could not be replaced, continued.
 inline constexpr int LockedByAnother = 252, ChangedPageTooLarge = 253;
+// Why a page is not read by the WebAssembly builds.
+inline constexpr int NotReadByWebAssembly = 254;
 // The web app (web/): its own captions, the results of a run in a browser, the language choice.
-inline constexpr int WebTagline = 254, AddFolder = 255, DropPagesHere = 256,
-                     OpenFolderInPlace = 257, DownloadZip = 258, LanguageChoice = 259,
-                     Details = 260, UrlTargets = 261, HttpsLikeHttp = 262, Pages = 263,
-                     SingleStrings = 264, Results = 265, WritingIntoFolder = 266,
-                     PagesWritten = 267, ChangedPages = 268, CannotWriteFolders = 269,
-                     PageNotWritten = 270, LoadingEngine = 271, TestModeNothingWritten = 272,
-                     Copied = 273, EnglishName = 274, GermanName = 275, Method = 276,
-                     SortedAscending = 277, SortedDescending = 278, NothingToDownload = 279,
-                     FolderReadOnly = 280, EngineNotLoaded = 281;
+inline constexpr int WebTagline = 255, AddFolder = 256, DropPagesHere = 257,
+                     OpenFolderInPlace = 258, DownloadZip = 259, LanguageChoice = 260,
+                     Details = 261, UrlTargets = 262, HttpsLikeHttp = 263, Pages = 264,
+                     SingleStrings = 265, Results = 266, WritingIntoFolder = 267,
+                     PagesWritten = 268, ChangedPages = 269, CannotWriteFolders = 270,
+                     PageNotWritten = 271, LoadingEngine = 272, TestModeNothingWritten = 273,
+                     Copied = 274, EnglishName = 275, GermanName = 276, NothingToDownload = 277,
+                     FolderReadOnly = 278, EngineNotLoaded = 279;
 } // namespace str
 
 } // namespace veilpost
