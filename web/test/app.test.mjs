@@ -380,6 +380,54 @@ test('writes the changed pages back into an opened folder: the native tool\'s by
   }
 });
 
+test('a page that cannot be written, or that changed on disk after it was read, stays as it is', async () => {
+  const { parent, site } = await makeSite(false);
+  const { page, ctx } = await openApp(browser, server.origin, { query: `?seed=${SEED}` });
+  try {
+    await intoOpfs(page, site);
+    // index.html refuses to be written; another program rewrites people.html between the
+    // scramble's read and its write.
+    await page.evaluate(() => {
+      const proto = FileSystemFileHandle.prototype;
+      const { createWritable, getFile } = proto;
+      const reads = new Map();
+      proto.createWritable = function (...args) {
+        if (this.name === 'index.html') return Promise.reject(new DOMException('disk full', 'QuotaExceededError'));
+        return createWritable.apply(this, args);
+      };
+      proto.getFile = async function () {
+        const count = (reads.get(this.name) ?? 0) + 1;
+        reads.set(this.name, count);
+        if (this.name === 'people.html' && count === 2) {
+          const other = await createWritable.call(this);
+          await other.write('<p>written by someone else</p>');
+          await other.close();
+        }
+        return getFile.call(this);
+      };
+    });
+    await page.click('#scramble');
+    await page.click('#message-close'); // the start question
+    await page.waitForSelector('body[data-state=done]');
+    assert.match(await page.textContent('#message-text'), /^Some files could not be processed!/);
+    assert.match(await page.textContent('#message-text'), /Failed files: 3$/); // and lossy.html
+    const failures = await page.$$eval('#failures li', (items) => items.map((li) => li.textContent));
+    assert.deepEqual(failures, [
+      'site/index.html: could not be written (disk full): the page was left unchanged',
+      'site/lossy.html: cannot be read without loss: browsers do not read the encoding it declares',
+      'site/team/people.html: the page was changed by someone else after it was read: the page was left unchanged',
+    ]);
+    await page.click('#message-close');
+    const after = await fromOpfs(page);
+    assert.ok(after.get('site/index.html').equals(fs.readFileSync(path.join(site, 'index.html'))));
+    assert.equal(after.get('site/team/people.html').toString(), '<p>written by someone else</p>');
+    assert.ok(!after.get('site/kontakt.htm').equals(fs.readFileSync(path.join(site, 'kontakt.htm'))));
+  } finally {
+    await ctx.close();
+    fs.rmSync(parent, { recursive: true, force: true });
+  }
+});
+
 test('the zip holds exactly the changed pages, in their folders, as the native tool writes them', async () => {
   const { parent, site } = await makeSite(false);
   const expected = nativeScramble(site, []);
