@@ -29,6 +29,7 @@ sed "s|'./veilpost-engine.cjs'|'./veilpost-engine.mjs'|" npm/src/index.js >"$out
 grep -q "'./veilpost-engine.mjs'" "$out/engine/index.js"
 { cat "$engine.cjs"; printf '\nexport default createEngine;\n'; } >"$out/engine/veilpost-engine.mjs"
 cp "$engine.wasm" "$out/engine/"
-node web/tools/gen-strings.mjs "$engine.cjs" src/strings/StringTable.h >"$out/strings.js"
+node web/tools/gen-strings.mjs "$engine.cjs" src/strings/StringTable.h "$out/file-notice.js" \
+  >"$out/strings.js"
 cp web/node_modules/fflate/esm/browser.js "$out/vendor/fflate.js"
 echo "$out/index.html"

@@ -18,7 +18,7 @@ enum class Language { English, German };
 class StringTable {
 public:
     static constexpr int kFirstId = 101;
-    static constexpr int kLastId = 279;
+    static constexpr int kLastId = 280;
 
     explicit StringTable(Language language) : m_language(language) {}
 
@@ -101,7 +101,7 @@ inline constexpr int WebTagline = 255, AddFolder = 256, DropPagesHere = 257,
                      PagesWritten = 268, ChangedPages = 269, CannotWriteFolders = 270,
                      PageNotWritten = 271, LoadingEngine = 272, TestModeNothingWritten = 273,
                      Copied = 274, EnglishName = 275, GermanName = 276, NothingToDownload = 277,
-                     FolderReadOnly = 278, EngineNotLoaded = 279;
+                     FolderReadOnly = 278, EngineNotLoaded = 279, OpenedAsFile = 280;
 } // namespace str
 
 } // namespace veilpost

@@ -9,7 +9,7 @@ import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import { unzipSync } from 'fflate';
 import {
-  corpus, launch, native, nativeCli, openApp, pagesUnder, root, serve, tempDir,
+  appDir, corpus, launch, native, nativeCli, openApp, pagesUnder, root, serve, tempDir,
 } from './support.mjs';
 
 const SEED = '7';
@@ -168,6 +168,22 @@ test('loads from its own folder and makes no request to anywhere else', async ()
   for (const url of loaded) assert.equal(url.origin, server.origin, url.href);
   assert.ok(loaded.some((url) => url.pathname.endsWith('.wasm')));
   await ctx2.close();
+});
+
+test('opened as a file, where browsers run no module script, it says how to open it', async () => {
+  for (const [locale, words] of [['en-US', /^Browsers do not run this page when it is opened as a file\..*http:\/\/127\.0\.0\.1:8000\/ instead\.$/],
+                                 ['de-DE', /^Browser führen diese Seite nicht aus/]]) {
+    const ctx = await browser.newContext({ locale });
+    const page = await ctx.newPage();
+    try {
+      await page.goto(pathToFileURL(path.join(appDir, 'index.html')).href);
+      await page.waitForFunction(() => document.querySelector('#engine-status').textContent !== '');
+      assert.match(await page.textContent('#engine-status'), words);
+      assert.equal(await page.isVisible('#pages-heading'), false);
+    } finally {
+      await ctx.close();
+    }
+  }
 });
 
 test('encodes and decodes as the native tool does, at each keystroke', async () => {

@@ -3,7 +3,8 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { launch, openApp, root, serve } from '../test/support.mjs';
+import { pathToFileURL } from 'node:url';
+import { appDir, launch, openApp, root, serve } from '../test/support.mjs';
 
 const out = path.resolve(process.argv[2] ?? 'web-screenshots');
 fs.mkdirSync(out, { recursive: true });
@@ -28,6 +29,14 @@ async function shot(page, name, fullPage = true) {
 try {
   for (const locale of ['en-US', 'de-DE']) {
     const lang = locale.slice(0, 2);
+    {
+      const ctx = await browser.newContext({ locale, viewport: { width: 1280, height: 800 } });
+      const page = await ctx.newPage();
+      await page.goto(pathToFileURL(path.join(appDir, 'index.html')).href);
+      await page.waitForFunction(() => document.querySelector('#engine-status').textContent !== '');
+      await shot(page, `${lang}-desktop-0-opened-as-file`, false);
+      await ctx.close();
+    }
     for (const [size, viewport] of [['desktop', { width: 1280, height: 800 }], ['phone', { width: 390, height: 844 }]]) {
       const { page, ctx } = await openApp(browser, server.origin, { locale, viewport, query: '?seed=42' });
       const name = (state) => `${lang}-${size}-${state}`;
