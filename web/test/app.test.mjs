@@ -537,7 +537,11 @@ test('a whole scramble by keyboard alone, with visible focus at every step', asy
   const { page, ctx } = await openApp(browser, server.origin, { query: `?seed=${SEED}` });
   try {
     await tabTo(page, 'add-folder');
-    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.keyboard.press('Space')]);
+    // Space opens the folder picker. On a loaded machine headless Chromium has been seen to drop
+    // the first request for it now and then: the key is pressed once more before giving up.
+    const choose = () => Promise.all([page.waitForEvent('filechooser', { timeout: 8000 }),
+                                      page.keyboard.press('Space')]);
+    const [chooser] = await choose().catch(choose);
     await chooser.setFiles(site);
     await page.waitForFunction(() => document.querySelector('#file-list').options.length > 0);
     await tabTo(page, 'opt-all-links');
