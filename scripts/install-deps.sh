@@ -9,6 +9,8 @@ packages=(
   clang libclang-rt-14-dev
   # The WebAssembly module and the npm package (scripts/build-npm.sh), tested under node.
   emscripten nodejs
+  # The web app's tests (web/test) drive Debian's Chromium, headless.
+  chromium
   xvfb xauth
   # The Debian package and its checks: dpkg-shlibdeps, icons from the SVG, AppStream and
   # desktop-entry validation, man pages, completion.

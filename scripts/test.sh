@@ -5,6 +5,7 @@
 #                tested with node's test runner, against build/'s veilpost-cli for same bytes,
 #                and its site-builder plugins on posthtml, Eleventy and Vite from npm (test-only
 #                dev dependencies in npm/test/plugins/, installed there by npm ci);
+#   build-web/   the web app on that module, tested in headless Chromium (ctest label web);
 #   build-asan/  clang with AddressSanitizer and UndefinedBehaviorSanitizer: every test again,
 #                the desktop program's included (on the offscreen platform), and a smoke run of
 #                every fuzz target, whose coverage the core of this build carries.
@@ -13,7 +14,8 @@
 #   scripts/test.sh            all of the above, from scratch or incrementally
 #   scripts/test.sh --quick    only the Release build, incrementally, and its tests
 #
-# One slice of the tests runs alone by its ctest label (core, cli, gui, corpus, package, fuzz):
+# One slice of the tests runs alone by its ctest label (core, cli, gui, corpus, package, web,
+# fuzz; web after scripts/build-web.sh):
 #   ctest --test-dir build -L cli      ctest --test-dir build-asan -L fuzz
 # and the npm package's by node:   scripts/build-npm.sh && node --test npm/test/*.test.mjs
 # (its plugins': npm ci --prefix npm/test/plugins && node --test npm/test/plugins/*.test.mjs)
@@ -51,12 +53,14 @@ stage "dependencies" scripts/install-deps.sh
 
 stage "release: configure" cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 stage "release: build" cmake --build build
-stage "release: tests" ctest --test-dir build --output-on-failure -j "$jobs"
+stage "release: tests" ctest --test-dir build --output-on-failure -j "$jobs" -LE web
 $quick && exit 0
 
 stage "wasm: module and npm package" scripts/build-npm.sh
 stage "wasm: npm tests" env VEILPOST_CLI=build/src/cli/veilpost-cli \
   VEILPOST_PACKAGE=build-npm/package node --test npm/test/*.test.mjs
+stage "web: app" scripts/build-web.sh
+stage "web: browser tests" ctest --test-dir build --output-on-failure -L web
 
 # The site builders the plugins are tested on, from the committed lock (npm's cache first);
 # installed again only when the lock changed since the last install.

@@ -226,6 +226,50 @@ const std::array<Entry, StringTable::kLastId - StringTable::kFirstId + 1>& entri
          "blieb unverändert"},
         {254, "pages in %1 are not read by the WebAssembly engine yet",
          "Seiten in %1 liest die WebAssembly-Engine noch nicht"},
+        // The web app: what a browser tab needs beyond the desktop program's texts.
+        {255, "Your pages stay on this computer: nothing is uploaded, nothing is sent.",
+         "Ihre Seiten bleiben auf diesem Computer: nichts wird hochgeladen, nichts gesendet."},
+        {256, "Add folder", "Ordner hinzufügen"},
+        {257, "Drop pages or folders here", "Seiten oder Ordner hier ablegen"},
+        {258, "Open a folder to rewrite in place", "Ordner zum Überschreiben öffnen"},
+        {259, "Download the changed pages (zip)", "Geänderte Seiten herunterladen (ZIP)"},
+        {260, "Language", "Sprache"},
+        {261, "Details", "Details"},
+        {262, "URLs (http://)", "URLs (http://)"},
+        {263, "Treat https:// targets like http:// ones",
+         "https://-Ziele wie http://-Ziele behandeln"},
+        {264, "Pages", "Seiten"},
+        {265, "Single strings", "Einzelne Zeichenketten"},
+        {266, "Results", "Ergebnisse"},
+        {267, "Changed pages are written into the folder \"%1\".",
+         "Geänderte Seiten werden in den Ordner \"%1\" geschrieben."},
+        {268, "Pages written: %1", "Geschriebene Seiten: %1"},
+        {269, "Changed pages: %1", "Geänderte Seiten: %1"},
+        {270,
+         "This browser cannot write into folders: download the changed pages as a zip instead.",
+         "Dieser Browser kann nicht in Ordner schreiben: laden Sie die geänderten Seiten "
+         "stattdessen als ZIP herunter."},
+        {271, "could not be written (%1): the page was left unchanged",
+         "konnte nicht geschrieben werden (%1): die Seite blieb unverändert"},
+        {272, "Loading the engine ...", "Die Engine wird geladen ..."},
+        {273, "Test mode: nothing was written.", "Testmodus: nichts wurde geschrieben."},
+        {274, "Copied", "Kopiert"},
+        {275, "English", "English"},
+        {276, "Deutsch", "Deutsch"},
+        {277, "No page changed: there is nothing to download.",
+         "Keine Seite wurde geändert: es gibt nichts herunterzuladen."},
+        {278, "The folder was not opened for writing: its pages are read, and the changed pages "
+              "can be downloaded as a zip.",
+         "Der Ordner wurde nicht zum Schreiben geöffnet: seine Seiten werden gelesen, die "
+         "geänderten lassen sich als ZIP herunterladen."},
+        {279, "The engine could not be loaded: %1", "Die Engine ließ sich nicht laden: %1"},
+        {280,
+         "Browsers do not run this page when it is opened as a file. Start a local web server in "
+         "its folder, for example \"python3 -m http.server --bind 127.0.0.1 8000\", and open "
+         "http://127.0.0.1:8000/ instead.",
+         "Browser führen diese Seite nicht aus, wenn sie als Datei geöffnet wird. Starten Sie in "
+         "ihrem Ordner einen lokalen Webserver, zum Beispiel \"python3 -m http.server --bind "
+         "127.0.0.1 8000\", und öffnen Sie stattdessen http://127.0.0.1:8000/."},
     }};
     return table;
 }

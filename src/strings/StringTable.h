@@ -18,7 +18,7 @@ enum class Language { English, German };
 class StringTable {
 public:
     static constexpr int kFirstId = 101;
-    static constexpr int kLastId = 254;
+    static constexpr int kLastId = 280;
 
     explicit StringTable(Language language) : m_language(language) {}
 
@@ -93,6 +93,15 @@ inline constexpr int ReasonNotUtf8 = 251;
 inline constexpr int LockedByAnother = 252, ChangedPageTooLarge = 253;
 // Why a page is not read by the WebAssembly builds.
 inline constexpr int NotReadByWebAssembly = 254;
+// The web app (web/): its own captions, the results of a run in a browser, the language choice.
+inline constexpr int WebTagline = 255, AddFolder = 256, DropPagesHere = 257,
+                     OpenFolderInPlace = 258, DownloadZip = 259, LanguageChoice = 260,
+                     Details = 261, UrlTargets = 262, HttpsLikeHttp = 263, Pages = 264,
+                     SingleStrings = 265, Results = 266, WritingIntoFolder = 267,
+                     PagesWritten = 268, ChangedPages = 269, CannotWriteFolders = 270,
+                     PageNotWritten = 271, LoadingEngine = 272, TestModeNothingWritten = 273,
+                     Copied = 274, EnglishName = 275, GermanName = 276, NothingToDownload = 277,
+                     FolderReadOnly = 278, EngineNotLoaded = 279, OpenedAsFile = 280;
 } // namespace str
 
 } // namespace veilpost

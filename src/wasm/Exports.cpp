@@ -4,7 +4,9 @@
 // so the glue stays small.
 #include "codec/Encoder.h"
 #include "codec/ScrambleRandom.h"
+#include "codec/JsonString.h"
 #include "codec/StreamCodec.h"
+#include "strings/StringTable.h"
 #include "wasm/PageRun.h"
 
 #include <charconv>
@@ -132,6 +134,25 @@ EMSCRIPTEN_KEEPALIVE Result* vp_decode(char* bytes, std::size_t size) {
         auto* result = new Result;
         result->page.assign(descrambler.write(text));
         result->page.append(descrambler.finish());
+        return result;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+// The string table, for the web app's build: {"first": 101, "en": [...], "de": [...]}, the text
+// of id first + i at index i, exactly as stored (access-key "&" included).
+EMSCRIPTEN_KEEPALIVE Result* vp_string_table() {
+    try {
+        auto* result = new Result;
+        result->json = "{\"first\": " + std::to_string(StringTable::kFirstId);
+        for (const Language language : {Language::English, Language::German}) {
+            const StringTable strings(language);
+            result->json += language == Language::English ? ", \"en\": [" : "], \"de\": [";
+            for (int id = StringTable::kFirstId; id <= StringTable::kLastId; ++id)
+                result->json += (id == StringTable::kFirstId ? "" : ", ") + jsonString(strings.text(id));
+        }
+        result->json += "]}";
         return result;
     } catch (const std::bad_alloc&) {
         return nullptr;

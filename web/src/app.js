@@ -1,0 +1,809 @@
+// The web app's page: the single-string tools, the page list, the runs and their results.
+// Every page and string goes to the engine's worker (worker.js); this thread only reads and
+// writes files and keeps the page answering.
+import * as table from './strings.js';
+import { zipSync } from './vendor/fflate.js';
+
+const $ = (selector) => document.querySelector(selector);
+const PAGE = /\.(html?|mht(ml)?)$/i;
+
+// ---- Texts ----------------------------------------------------------------------------------
+
+let language = 'en';
+
+// A text as shown: the table's access-key marks taken out ("&&" is one "&").
+function t(name) {
+  const id = table.ids[name];
+  if (id === undefined) throw new Error(`no text named ${name}`);
+  return table[language][id - table.first].replace(/&(&|.)/gs, '$1');
+}
+
+function format(name, ...args) {
+  return t(name).replace(/%([1-9])/g, (whole, n) => (args[n - 1] !== undefined ? String(args[n - 1]) : whole));
+}
+
+function chooseLanguage() {
+  const saved = localStorage.getItem('veilpost.language');
+  if (saved === 'en' || saved === 'de') return saved;
+  const preferred = navigator.languages?.[0] ?? navigator.language ?? '';
+  return /^de(\b|[-_])/i.test(preferred) ? 'de' : 'en';
+}
+
+function applyLanguage() {
+  document.documentElement.lang = language;
+  document.title = t('ProductTitle');
+  for (const element of document.querySelectorAll('[data-t]')) element.textContent = t(element.dataset.t);
+  $('#language').value = language;
+  $('#message-close').textContent = t('Close');
+  updateFileCaption();
+  renderRows();
+  renderSummary();
+  if (engineState === 'loading') $('#engine-status').textContent = t('LoadingEngine');
+  if (folder) showFolderNote();
+  else if (!canOpenFolders()) $('#folder-note').textContent = t('CannotWriteFolders');
+}
+
+// ---- The engine's worker --------------------------------------------------------------------
+
+let worker;
+let engineReady;
+let engineState = 'loading';
+const pending = new Map();
+let nextId = 1;
+
+function startWorker() {
+  worker = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
+  engineReady = new Promise((resolve, reject) => {
+    worker.onmessage = ({ data }) => {
+      if (data.ready) return resolve();
+      if (data.loadError !== undefined) return reject(new Error(data.loadError));
+      const call = pending.get(data.id);
+      if (!call) return;
+      pending.delete(data.id);
+      if ('error' in data) call.reject(new Error(data.error));
+      else call.resolve(data.result);
+    };
+    worker.onerror = (event) => reject(new Error(event.message || 'worker.js'));
+  });
+  engineReady.catch(() => {});
+}
+
+async function callEngine(message, transfer = []) {
+  await engineReady;
+  return new Promise((resolve, reject) => {
+    const id = nextId++;
+    pending.set(id, { resolve, reject });
+    worker.postMessage({ ...message, id }, transfer);
+  });
+}
+
+// Stops whatever the worker is doing at once (a cancelled run's page) and starts a new one.
+function restartWorker() {
+  worker.terminate();
+  for (const call of pending.values()) call.reject(new Error('cancelled'));
+  pending.clear();
+  startWorker();
+}
+
+// ---- The single-string tools ----------------------------------------------------------------
+
+// Only the answer to the latest keystroke is shown.
+function liveTool(input, output, op, extra) {
+  let latest = 0;
+  const update = async () => {
+    const mine = ++latest;
+    try {
+      const result = await callEngine({ op, text: input.value, ...extra() });
+      if (mine === latest) output.value = result;
+    } catch (error) {
+      if (mine === latest && error.message !== 'cancelled') output.value = error.message;
+    }
+  };
+  input.addEventListener('input', update);
+  return update;
+}
+
+async function copyText(text, button) {
+  try {
+    await navigator.clipboard.writeText(text);
+  } catch {
+    const scratch = document.createElement('textarea');
+    scratch.value = text;
+    document.body.append(scratch);
+    scratch.select();
+    document.execCommand('copy');
+    scratch.remove();
+  }
+  if (button) {
+    const before = button.textContent;
+    button.textContent = t('Copied');
+    setTimeout(() => { button.textContent = before; }, 1200);
+  }
+}
+
+// ---- The page list --------------------------------------------------------------------------
+
+// {path, file} for a picked or dropped page, {path, handle} for one of an opened folder.
+let entries = [];
+let folder = null;           // the folder opened in place, when there is one
+let folderWritable = false;
+
+function addEntries(list) {
+  const known = new Set(entries.map((entry) => entry.path));
+  for (const entry of list) {
+    if (!PAGE.test(entry.path) || known.has(entry.path)) continue;
+    known.add(entry.path);
+    entries.push(entry);
+  }
+  entries.sort((a, b) => (a.path < b.path ? -1 : a.path > b.path ? 1 : 0));
+  renderFiles();
+}
+
+function renderFiles() {
+  const list = $('#file-list');
+  list.replaceChildren(...entries.map((entry, i) => new Option(entry.path, String(i))));
+  updateFileCaption();
+}
+
+function updateFileCaption() {
+  $('#file-list-caption').textContent = `${t('FilesToSearch')} [${entries.length}]`;
+}
+
+function filesFromInput(input) {
+  return [...input.files].map((file) => ({ path: file.webkitRelativePath || file.name, file }));
+}
+
+async function walkHandle(directory, prefix, out) {
+  for await (const [name, handle] of directory.entries()) {
+    const path = `${prefix}/${name}`;
+    if (handle.kind === 'directory') await walkHandle(handle, path, out);
+    else if (PAGE.test(name)) out.push({ path, handle });
+  }
+  return out;
+}
+
+function walkEntry(entry, out) {
+  return new Promise((resolve) => {
+    const path = entry.fullPath.replace(/^\//, '');
+    if (entry.isFile) {
+      entry.file((file) => { out.push({ path, file }); resolve(); }, () => resolve());
+    } else if (entry.isDirectory) {
+      const reader = entry.createReader();
+      const more = () => reader.readEntries(async (batch) => {
+        if (batch.length === 0) return resolve();
+        for (const child of batch) await walkEntry(child, out);
+        more();
+      }, () => resolve());
+      more();
+    } else {
+      resolve();
+    }
+  });
+}
+
+// A folder opened through the File System Access API (or the origin-private one): its pages
+// join the list, and with read-write permission the changed ones are written back into it.
+async function useFolder(handle) {
+  let permission = 'granted';
+  if (handle.queryPermission) {
+    permission = await handle.queryPermission({ mode: 'readwrite' });
+    if (permission !== 'granted' && handle.requestPermission)
+      permission = await handle.requestPermission({ mode: 'readwrite' });
+  }
+  folder = handle;
+  folderWritable = permission === 'granted';
+  entries = entries.filter((entry) => !entry.handle);
+  addEntries(await walkHandle(handle, handle.name || '.', []));
+  showFolderNote();
+}
+
+const canOpenFolders = () => typeof window.showDirectoryPicker === 'function';
+
+// Without pages of the opened folder in the list, nothing is written into it any more.
+function forgetFolder() {
+  folder = null;
+  folderWritable = false;
+  // Where folders cannot be opened at all, the note saying so stays.
+  $('#folder-note').hidden = canOpenFolders();
+}
+
+function showFolderNote() {
+  const note = $('#folder-note');
+  note.hidden = false;
+  note.textContent = folderWritable ? format('WritingIntoFolder', folder.name || '/') : t('FolderReadOnly');
+}
+
+// ---- Runs -----------------------------------------------------------------------------------
+
+const SEED = new URLSearchParams(location.search).get('seed');
+let running = false;
+let cancelRequested = false;
+let rows = [];               // {file, old, new, kind, path}
+let last = null;             // the last run: {kind, statistics, cancelled, testMode, ...}
+let changedPages = new Map(); // path -> bytes, for the zip
+
+function runOptions(kind) {
+  const checked = (id) => $(id).checked;
+  const options = kind === 'scramble'
+    ? {
+        method: document.querySelector('input[name=method]:checked').value,
+        targets: document.querySelector('input[name=targets]:checked').value,
+        text: checked('#opt-text'),
+        https: checked('#opt-https'),
+        allLinks: checked('#opt-all-links'),
+        allAddresses: checked('#opt-all-addresses'),
+      }
+    : { allLinks: checked('#opt-all-links') };
+  if (SEED !== null && /^[0-9]+$/.test(SEED)) options.seed = SEED;
+  return options;
+}
+
+function fileName(path) {
+  return path.slice(path.lastIndexOf('/') + 1);
+}
+
+// The desktop program's columns for one record.
+function recordRow(record, path) {
+  const name = fileName(path);
+  const file = record.kind === 'replaced-text' ? `${name} (${t('ReplacedTextFragment')})`
+             : record.kind === 'missing-file' ? `${t('FileNotFound')} '${path}'` : name;
+  const shown = record.kind === 'already-scrambled-link' ? t('AlreadyScrambled')
+              : record.kind === 'other-link' ? t('AlreadyDescrambled') : record.new;
+  return { file, old: record.old, new: shown, kind: record.kind, path, record };
+}
+
+const REASONS = {
+  'link-not-scrambled': 'ReasonLinkNotScrambled', 'text-not-scrambled': 'ReasonTextNotScrambled',
+  script: 'ReasonScript', 'json-ld': 'ReasonJsonLd', style: 'ReasonStyle',
+  comment: 'ReasonComment', 'anchor-line-break': 'ReasonAnchorLineBreak',
+  'blanks-around-equals': 'ReasonBlanksAroundEquals', 'single-quoted': 'ReasonSingleQuoted',
+  'link-element': 'ReasonLinkElement', 'area-element': 'ReasonAreaElement',
+  'form-action': 'ReasonFormAction', 'other-link-shape': 'ReasonOtherLinkShape',
+  'mailto-only': 'ReasonMailtoOnly', 'after-character': 'ReasonAfterCharacter',
+  'page-start': 'ReasonPageStart', 'form-value': 'ReasonFormValue', 'not-utf-8': 'ReasonNotUtf8',
+};
+const ADVISED = new Set(['anchor-line-break', 'blanks-around-equals', 'single-quoted',
+  'link-element', 'area-element', 'form-action', 'other-link-shape']);
+
+function reasonText(finding) {
+  const name = REASONS[finding.reason];
+  if (!name) return finding.explanation;
+  if (ADVISED.has(finding.reason)) return format(name, t('AdviceAllLinksWindow'));
+  if (finding.reason === 'after-character') return format(name, finding.character ?? '');
+  return t(name);
+}
+
+// A finding of the audit, as the desktop program lists it after a test run.
+function findingRow(finding, path) {
+  return {
+    file: `${fileName(path)}:${finding.line} (${t('StillReadable')})`,
+    old: finding.text, new: reasonText(finding), kind: 'still-readable', path, finding,
+  };
+}
+
+// A row's texts in the current language (the rows are made again after a switch).
+function relabel(row) {
+  return row.record ? recordRow(row.record, row.path) : findingRow(row.finding, row.path);
+}
+
+async function writeBack(entry, bytes, read) {
+  const now = await entry.handle.getFile();
+  if (now.lastModified !== read.lastModified || now.size !== read.size)
+    throw Object.assign(new Error(format('ChangedSinceRead', t('NounPage'))), { whole: true });
+  // The new content goes to a swap file that replaces the page only when it is closed.
+  const writable = await entry.handle.createWritable({ keepExistingData: false });
+  try {
+    await writable.write(bytes);
+    await writable.close();
+  } catch (error) {
+    await writable.abort().catch(() => {});
+    throw error;
+  }
+}
+
+function confirmStart(kind) {
+  return new Promise((resolve) => {
+    const dialog = $('#message');
+    $('#message-title').textContent = t(kind === 'scramble' ? 'StartScrambling' : 'StartDescrambling');
+    $('#message-text').textContent = t('ReallyProcess');
+    const yes = $('#message-close');
+    yes.textContent = t(kind === 'scramble' ? 'StartScrambling' : 'StartDescrambling');
+    const no = document.createElement('button');
+    no.type = 'button';
+    no.textContent = t('Cancel');
+    yes.after(no);
+    const finish = (answer) => {
+      no.remove();
+      yes.textContent = t('Close');
+      yes.onclick = () => dialog.close();
+      dialog.onclose = null;
+      if (dialog.open) dialog.close();
+      resolve(answer);
+    };
+    yes.onclick = () => finish(true);
+    no.onclick = () => finish(false);
+    dialog.onclose = () => finish(false);
+    dialog.showModal();
+    no.focus();
+  });
+}
+
+async function run(kind) {
+  if (running || engineState !== 'ready') return;
+  if (entries.length === 0) {
+    showMessage(t('Error'), t('NoFilesAdded'));
+    return;
+  }
+  const testMode = $('#test-mode').checked;
+  const inPlace = folder !== null && folderWritable && !testMode;
+  if (inPlace && entries.some((entry) => entry.handle) && !(await confirmStart(kind))) return;
+
+  running = true;
+  cancelRequested = false;
+  const starter = document.activeElement;
+  setBusy(true);
+  rows = [];
+  sortColumn = -1; // the rows come in page order, as they are found
+  selected = -1;
+  view = [];
+  changedPages = new Map();
+  const statistics = { searchedFiles: 0, replacedTags: 0, replacedTexts: 0,
+                       alreadyScrambledTags: 0, otherTags: 0, failedFiles: 0 };
+  last = { kind, statistics, testMode, cancelled: false, failures: [], written: 0, inPlace };
+  renderRows();
+  renderSummary();
+  const options = runOptions(kind);
+  const progress = $('#progress');
+  progress.max = entries.length;
+  progress.value = 0;
+  let shown = 0;
+  let lastPaint = 0;
+  const list = entries.slice();
+  // A few pages ahead are read and handed to the worker while the page before them is taken
+  // in and written: the worker never waits for this thread. Their results come in page order.
+  const AHEAD = 4;
+  const started = [];
+  const startPage = (entry) => (async () => {
+    let file;
+    let bytes;
+    try {
+      file = entry.handle ? await entry.handle.getFile() : entry.file;
+      bytes = new Uint8Array(await file.arrayBuffer());
+    } catch (error) {
+      return { entry, unreadable: error };
+    }
+    try {
+      const result = await callEngine({ op: 'page', kind, bytes, options, audit: kind === 'scramble' },
+                                      [bytes.buffer]);
+      return { entry, file, result };
+    } catch (error) {
+      return { entry, failed: error };
+    }
+  })();
+  for (let i = 0; i < list.length && !cancelRequested; i++) {
+    while (started.length < i + AHEAD && started.length < list.length) started.push(startPage(list[started.length]));
+    const entry = list[i];
+    $('#progress-caption').textContent = `${t('CurrentProcessingFile')} [${i + 1}/${list.length}]`;
+    $('#current-file').textContent = entry.path;
+    const { file, result, unreadable, failed } = await started[i];
+    started[i] = null;
+    if (cancelRequested) break;
+    if (unreadable) {
+      rows.push({ kind: 'missing-file', path: entry.path, record: { kind: 'missing-file', old: '', new: '' } });
+      statistics.failedFiles++;
+      last.failures.push({ path: entry.path, error: unreadable.message });
+      continue;
+    }
+    if (failed) {
+      statistics.failedFiles++;
+      last.failures.push({ path: entry.path, error: failed.message });
+      continue;
+    }
+    for (const key of Object.keys(statistics)) statistics[key] += result.statistics[key] ?? 0;
+    for (const record of result.records) rows.push(recordRow(record, entry.path));
+    for (const finding of result.findings) rows.push(findingRow(finding, entry.path));
+    if (result.error) last.failures.push({ path: entry.path, error: result.error });
+    if (result.changed && !testMode) {
+      changedPages.set(entry.path, result.page);
+      if (inPlace && entry.handle) {
+        try {
+          await writeBack(entry, result.page, file);
+          last.written++;
+        } catch (error) {
+          statistics.failedFiles++;
+          last.failures.push({ path: entry.path,
+                               error: error.whole ? error.message : format('PageNotWritten', error.message) });
+        }
+      }
+    }
+    progress.value = i + 1;
+    if (performance.now() - lastPaint > 250) {
+      shown = appendRows(shown);
+      lastPaint = performance.now();
+    }
+  }
+  last.cancelled = cancelRequested;
+  running = false;
+  setBusy(false);
+  // The closing message gives the focus back to where the run was started from.
+  (starter instanceof HTMLElement && !starter.disabled ? starter : $(`#${kind}`)).focus();
+  $('#progress-caption').textContent = t('CurrentProcessingFile');
+  $('#current-file').textContent = '';
+  progress.value = 0;
+  renderRows();
+  renderSummary();
+  const message = closingMessage();
+  showMessage(message.title, message.text);
+}
+
+function cancelRun() {
+  if (!running || cancelRequested) return;
+  cancelRequested = true;
+  restartWorker();
+}
+
+// The desktop program's closing message for the last run.
+function closingMessage() {
+  if (last.cancelled) return { title: t('OperationCancelled'), text: t('OperationCancelledByUser') };
+  const s = last.statistics;
+  const descramble = last.kind === 'descramble';
+  const lines = [
+    t(s.failedFiles > 0 ? 'SomeFilesFailed' : 'AllFilesProcessed'), '',
+    t('Statistics'), '',
+    `${t('SearchedFiles')} ${s.searchedFiles}`,
+    `${t('ReplacedTags')} ${s.replacedTags}`,
+    `${t(descramble ? 'CheckedTextFragments' : 'ReplacedTexts')} ${s.replacedTexts}`,
+    `${t('AlreadyScrambledTags')} ${descramble ? 0 : s.alreadyScrambledTags}`,
+    `${t('OtherTags')} ${s.otherTags}`,
+    `${t('FailedFiles')} ${s.failedFiles}`,
+  ];
+  return { title: t('Complete'), text: lines.join('\n') };
+}
+
+// The lines under the closing message: what became of the changed pages.
+function resultLines() {
+  const lines = [];
+  if (last.testMode) lines.push(t('TestModeNothingWritten'));
+  else {
+    lines.push(format('ChangedPages', changedPages.size));
+    if (last.inPlace) lines.push(format('PagesWritten', last.written));
+  }
+  return lines;
+}
+
+function renderSummary() {
+  const summary = $('#summary');
+  const failures = $('#failures');
+  if (!last || running) {
+    summary.replaceChildren();
+    failures.replaceChildren();
+    $('#download').disabled = true;
+    return;
+  }
+  const message = closingMessage();
+  const text = document.createElement('pre');
+  text.textContent = `${message.text}\n\n${resultLines().join('\n')}`;
+  text.className = last.cancelled || last.statistics.failedFiles > 0 ? 'warn' : 'ok';
+  summary.replaceChildren(text);
+  failures.replaceChildren(...last.failures.map(({ path, error }) => {
+    const item = document.createElement('li');
+    item.textContent = `${path}: ${error}`;
+    return item;
+  }));
+  $('#download').disabled = changedPages.size === 0;
+}
+
+function downloadZip() {
+  if (changedPages.size === 0) {
+    showMessage(t('DownloadZip'), t('NothingToDownload'));
+    return;
+  }
+  const files = {};
+  for (const [path, bytes] of changedPages) files[path] = [bytes, { level: 6 }];
+  const blob = new Blob([zipSync(files)], { type: 'application/zip' });
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(blob);
+  link.download = 'veilpost-pages.zip';
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
+}
+
+function setBusy(busy) {
+  document.body.dataset.state = busy ? 'running' : last ? 'done' : 'idle';
+  for (const id of ['#scramble', '#descramble', '#remove', '#remove-all', '#add-files', '#add-folder', '#open-folder'])
+    $(id).disabled = busy;
+  $('#cancel').disabled = !busy;
+  $('#escape-hint').hidden = !busy;
+  if (busy) $('#cancel').focus();
+}
+
+function showMessage(title, text) {
+  $('#message-title').textContent = title;
+  $('#message-text').textContent = text;
+  const close = $('#message-close');
+  close.textContent = t('Close');
+  close.onclick = () => $('#message').close();
+  $('#message').showModal();
+  close.focus();
+}
+
+// ---- The replacement list -------------------------------------------------------------------
+
+let sortColumn = -1;
+let sortDescending = false;
+let view = [];               // rows in display order
+let selected = -1;           // index into view
+
+const columnOf = (row, column) => (column === 0 ? row.file : column === 1 ? row.old : row.new);
+
+function sortedView() {
+  const current = rows.map(relabel);
+  if (sortColumn < 0) return current;
+  const collator = new Intl.Collator(language, { sensitivity: 'base', numeric: true });
+  const order = current.map((row, i) => [row, i]);
+  order.sort(([a, i], [b, j]) =>
+    (collator.compare(columnOf(a, sortColumn), columnOf(b, sortColumn)) || i - j) * (sortDescending ? -1 : 1));
+  return order.map(([row]) => row);
+}
+
+function rowElement(row, index) {
+  const tr = document.createElement('tr');
+  tr.id = `row-${index}`;
+  tr.className = row.kind;
+  tr.dataset.index = String(index);
+  tr.setAttribute('aria-rowindex', String(index + 2)); // the header is row 1
+  tr.setAttribute('aria-selected', String(index === selected));
+  for (const text of [row.file, row.old, row.new]) {
+    const td = document.createElement('td');
+    td.textContent = text;
+    tr.append(td);
+  }
+  return tr;
+}
+
+// The list holds only the rows in sight (and a few around them) between two spacers, so that a
+// run with tens of thousands of rows costs the page no more than one with ten.
+let rowHeight = 0;
+const SPARE_ROWS = 20;
+
+function spacer(height) {
+  const tr = document.createElement('tr');
+  tr.className = 'spacer';
+  tr.setAttribute('aria-hidden', 'true');
+  const td = document.createElement('td');
+  td.colSpan = 3;
+  td.style.height = `${height}px`;
+  tr.append(td);
+  return tr;
+}
+
+function paintRows() {
+  const body = $('#rows-body');
+  const wrap = $('#table-wrap');
+  if (rowHeight === 0 && view.length > 0) {
+    body.replaceChildren(rowElement(view[0], 0));
+    rowHeight = body.rows[0].getBoundingClientRect().height || 26;
+  }
+  const height = rowHeight || 26;
+  const headHeight = $('#rows thead').getBoundingClientRect().height;
+  const first = Math.max(0, Math.floor((wrap.scrollTop - headHeight) / height) - SPARE_ROWS);
+  const last = Math.min(view.length, Math.ceil((wrap.scrollTop + wrap.clientHeight) / height) + SPARE_ROWS);
+  const fragment = document.createDocumentFragment();
+  if (first > 0) fragment.append(spacer(first * height));
+  for (let i = first; i < last; i++) fragment.append(rowElement(view[i], i));
+  if (last < view.length) fragment.append(spacer((view.length - last) * height));
+  body.replaceChildren(fragment);
+  $('#rows').setAttribute('aria-rowcount', String(view.length + 1));
+  if (selected >= first && selected < last) $('#rows').setAttribute('aria-activedescendant', `row-${selected}`);
+  else $('#rows').removeAttribute('aria-activedescendant');
+}
+
+let paintPending = false;
+function schedulePaint() {
+  if (paintPending) return;
+  paintPending = true;
+  requestAnimationFrame(() => {
+    paintPending = false;
+    paintRows();
+  });
+}
+
+// Takes the rows found since the last call into the list while a run goes on.
+function appendRows(shown) {
+  if (sortColumn >= 0) return shown;
+  for (let i = shown; i < rows.length; i++) view.push(relabel(rows[i]));
+  paintRows();
+  updateRowsCaption();
+  return rows.length;
+}
+
+function renderRows() {
+  view = sortedView();
+  if (selected >= view.length) selected = -1;
+  for (const th of document.querySelectorAll('#rows th')) {
+    const column = Number(th.querySelector('button').dataset.column);
+    th.setAttribute('aria-sort', column !== sortColumn ? 'none' : sortDescending ? 'descending' : 'ascending');
+  }
+  paintRows();
+  updateRowsCaption();
+  select(selected);
+}
+
+function updateRowsCaption() {
+  $('#rows-caption').textContent = `${t('TagsFoundInLastSearch')} [${view.length}]`;
+  $('#copy-all').disabled = view.length === 0;
+}
+
+function select(index) {
+  selected = index >= 0 && index < view.length ? index : -1;
+  if (selected >= 0) {
+    // Brought into sight first, so that the row is there to be marked.
+    const wrap = $('#table-wrap');
+    const height = rowHeight || 26;
+    const headHeight = $('#rows thead').getBoundingClientRect().height;
+    const top = headHeight + selected * height;
+    if (top - headHeight < wrap.scrollTop) wrap.scrollTop = top - headHeight;
+    else if (top + height > wrap.scrollTop + wrap.clientHeight) wrap.scrollTop = top + height - wrap.clientHeight;
+  }
+  paintRows();
+  $('#copy-row').disabled = selected < 0;
+  $('#details').disabled = selected < 0;
+}
+
+const rowText = (row) => `${row.file}\t${row.old}\t${row.new}`;
+
+function showDetails() {
+  if (selected < 0) return;
+  const row = view[selected];
+  $('#detail-file').value = row.file;
+  $('#detail-old').value = row.old;
+  $('#detail-new').value = row.new;
+  $('#row-details').showModal();
+  $('#details-close').focus();
+}
+
+// ---- Wiring ---------------------------------------------------------------------------------
+
+function wire() {
+  $('#language').addEventListener('change', (event) => {
+    language = event.target.value;
+    localStorage.setItem('veilpost.language', language);
+    applyLanguage();
+  });
+
+  const encodeMethod = () => document.querySelector('input[name=encode-method]:checked').value;
+  const encodeNow = liveTool($('#encode-in'), $('#encode-out'), 'encode',
+                             () => ({ method: encodeMethod(), seed: SEED ?? undefined }));
+  for (const radio of document.querySelectorAll('input[name=encode-method]'))
+    radio.addEventListener('change', encodeNow);
+  liveTool($('#decode-in'), $('#decode-out'), 'decode', () => ({}));
+  $('#encode-copy').addEventListener('click', (e) => copyText($('#encode-out').value, e.currentTarget));
+  $('#decode-copy').addEventListener('click', (e) => copyText($('#decode-out').value, e.currentTarget));
+
+  for (const id of ['#add-files', '#add-folder']) {
+    $(id).addEventListener('change', (event) => {
+      addEntries(filesFromInput(event.target));
+      event.target.value = '';
+    });
+  }
+
+  if (canOpenFolders()) {
+    $('#open-folder').hidden = false;
+    $('#open-folder').addEventListener('click', async () => {
+      try {
+        await useFolder(await window.showDirectoryPicker({ mode: 'readwrite' }));
+      } catch (error) {
+        if (error.name !== 'AbortError') showMessage(t('Error'), error.message);
+      }
+    });
+  }
+  forgetFolder();
+
+  const drop = $('#drop');
+  document.addEventListener('dragover', (event) => event.preventDefault());
+  document.addEventListener('drop', (event) => event.preventDefault());
+  drop.addEventListener('dragover', () => drop.classList.add('over'));
+  drop.addEventListener('dragleave', () => drop.classList.remove('over'));
+  drop.addEventListener('drop', async (event) => {
+    drop.classList.remove('over');
+    if (running) return;
+    const found = [];
+    const items = [...event.dataTransfer.items].map((item) => item.webkitGetAsEntry?.()).filter(Boolean);
+    if (items.length > 0) for (const entry of items) await walkEntry(entry, found);
+    else for (const file of event.dataTransfer.files) found.push({ path: file.name, file });
+    addEntries(found);
+  });
+
+  $('#remove').addEventListener('click', () => {
+    const chosen = new Set([...$('#file-list').selectedOptions].map((option) => Number(option.value)));
+    entries = entries.filter((_, i) => !chosen.has(i));
+    if (!entries.some((entry) => entry.handle)) forgetFolder();
+    renderFiles();
+  });
+  $('#remove-all').addEventListener('click', () => {
+    entries = [];
+    forgetFolder();
+    renderFiles();
+  });
+  $('#file-list').addEventListener('keydown', (event) => {
+    if (event.key === 'Delete' && !running) $('#remove').click();
+  });
+
+  $('#scramble').addEventListener('click', () => run('scramble'));
+  $('#descramble').addEventListener('click', () => run('descramble'));
+  $('#cancel').addEventListener('click', cancelRun);
+  document.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape' && running) {
+      event.preventDefault();
+      cancelRun();
+    }
+  });
+  $('#download').addEventListener('click', downloadZip);
+
+  for (const button of document.querySelectorAll('#rows th button')) {
+    button.addEventListener('click', () => {
+      const column = Number(button.dataset.column);
+      sortDescending = column === sortColumn ? !sortDescending : false;
+      sortColumn = column;
+      selected = -1;
+      renderRows();
+    });
+  }
+  const body = $('#rows-body');
+  body.addEventListener('click', (event) => {
+    const tr = event.target.closest('tr[data-index]');
+    if (tr) select(Number(tr.dataset.index));
+  });
+  $('#table-wrap').addEventListener('scroll', schedulePaint, { passive: true });
+  window.addEventListener('resize', schedulePaint);
+  body.addEventListener('dblclick', showDetails);
+  $('#rows').addEventListener('keydown', (event) => {
+    if (event.target !== $('#rows')) return;
+    const page = 10;
+    const moves = { ArrowDown: 1, ArrowUp: -1, PageDown: page, PageUp: -page };
+    if (event.key in moves) select(Math.max(0, Math.min(view.length - 1, (selected < 0 ? -1 : selected) + moves[event.key])));
+    else if (event.key === 'Home') select(0);
+    else if (event.key === 'End') select(view.length - 1);
+    else if (event.key === 'Enter') showDetails();
+    else if (event.key === 'c' && (event.ctrlKey || event.metaKey) && selected >= 0) copyText(rowText(view[selected]));
+    else return;
+    event.preventDefault();
+  });
+  $('#copy-row').addEventListener('click', (e) => selected >= 0 && copyText(rowText(view[selected]), e.currentTarget));
+  $('#copy-all').addEventListener('click', (e) => copyText(view.map((row) => `${rowText(row)}\r\n`).join(''), e.currentTarget));
+  $('#details').addEventListener('click', showDetails);
+  $('#details-close').addEventListener('click', () => $('#row-details').close());
+}
+
+async function main() {
+  language = chooseLanguage();
+  wire();
+  applyLanguage();
+  setBusy(false);
+  for (const id of ['#scramble', '#descramble']) $(id).disabled = true;
+  startWorker();
+  try {
+    await engineReady;
+    engineState = 'ready';
+    $('#engine-status').textContent = '';
+    for (const id of ['#scramble', '#descramble']) $(id).disabled = false;
+    document.body.dataset.engine = 'ready';
+  } catch (error) {
+    engineState = 'failed';
+    $('#engine-status').textContent = format('EngineNotLoaded', error.message);
+    $('#engine-status').classList.add('error');
+    document.body.dataset.engine = 'failed';
+  }
+}
+
+// For the browser tests and for scripts: a folder handle to work in, as if opened by the picker.
+window.veilpostApp = {
+  useFolder,
+  lastStatistics: () => last && { ...last.statistics },
+  // The list as shown, every row (the page holds only those in sight).
+  rows: () => view.map(({ file, old, new: replaced, kind, path }) => ({ path, kind, cells: [file, old, replaced] })),
+};
+
+main();

@@ -1,0 +1,48 @@
+// The engine's thread: every page and string is worked on here, so the page never freezes.
+// Messages in: {id, op: 'page'|'encode'|'decode', ...}; out: {id, result} or {id, error}.
+// The first message out is {ready: true} once the engine is loaded, or {loadError}.
+let api;
+try {
+  api = await import('./engine/index.js');
+  postMessage({ ready: true });
+} catch (error) {
+  postMessage({ loadError: String(error?.message ?? error) });
+}
+
+function runPage({ kind, bytes, options, audit }) {
+  const run = kind === 'descramble' ? api.descramblePage : api.scramblePage;
+  const result = run(bytes, options);
+  const out = {
+    changed: result.changed,
+    page: result.changed ? result.page : null,
+    records: result.records,
+    statistics: result.statistics,
+    error: result.error ?? null,
+    findings: [],
+  };
+  // What a harvester still reads in the page as the run leaves it.
+  if (audit && !result.error) {
+    try {
+      out.findings = api.auditPage(result.page);
+    } catch {
+      out.findings = [];
+    }
+  }
+  return out;
+}
+
+onmessage = ({ data }) => {
+  const { id, op } = data;
+  try {
+    if (op === 'page') {
+      const result = runPage(data);
+      postMessage({ id, result }, result.page ? [result.page.buffer] : []);
+    } else if (op === 'encode') {
+      postMessage({ id, result: api.encode(data.text, { method: data.method, seed: data.seed }) });
+    } else if (op === 'decode') {
+      postMessage({ id, result: api.decode(data.text) });
+    }
+  } catch (error) {
+    postMessage({ id, error: String(error?.message ?? error) });
+  }
+};

@@ -1,0 +1,635 @@
+// The web app in Debian's headless Chromium, served from build-web/: the single-string tools,
+// runs over a folder of pages against the native tool's report and bytes, writing back into
+// an origin-private folder, the zip, German, the keyboard alone, and axe-core.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+import { unzipSync } from 'fflate';
+import {
+  appDir, corpus, launch, native, nativeCli, openApp, pagesUnder, root, serve, tempDir,
+} from './support.mjs';
+
+const SEED = '7';
+let server;
+let browser;
+
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+const ascii = (text) => Buffer.from(text, 'latin1');
+
+// A page in windows-1251: Cyrillic text and a link, written back in its own encoding.
+const CYRILLIC = Buffer.concat([
+  ascii('<html><head><meta charset="windows-1251"><title>'),
+  Buffer.from([0xcf, 0xf0, 0xe8, 0xe2, 0xe5, 0xf2]), // Привет
+  ascii('</title></head><body><p>'),
+  Buffer.from([0xcf, 0xe8, 0xf8, 0xe8, 0xf2, 0xe5]), // Пишите
+  ascii(': <a href="mailto:ivan@primer.example">ivan@primer.example</a></p></body></html>\n'),
+]);
+// A page that declares an encoding browsers refuse to read: it must fail and stay as it is.
+const LOSSY = ascii('<html><head><meta charset="iso-2022-kr"></head><body>' +
+                    '<a href="mailto:kim@example.org">kim@example.org</a></body></html>\n');
+
+// The pages of the corpus that the WebAssembly engine reads (it refuses the multibyte
+// encodings of East Asia, which the native tool reads), asked of the npm package.
+let readable;
+async function readableCorpusPages() {
+  if (!fs.existsSync(corpus)) return [];
+  if (readable) return readable;
+  const packageDir = path.resolve(process.env.VEILPOST_PACKAGE ?? path.join(root, 'build-npm/package'));
+  const { scramblePage } = await import(pathToFileURL(path.join(packageDir, 'index.js')).href);
+  readable = pagesUnder(corpus).filter((page) => {
+    const result = scramblePage(new Uint8Array(fs.readFileSync(path.join(corpus, page))));
+    return !/not read by the WebAssembly engine yet/.test(result.error ?? '');
+  });
+  return readable;
+}
+
+// A folder "site" of the sample site, the two pages above and, with `withCorpus`, the corpus.
+async function makeSite(withCorpus) {
+  const parent = tempDir('site');
+  const site = path.join(parent, 'site');
+  fs.cpSync(path.join(root, 'examples'), site, { recursive: true });
+  fs.mkdirSync(path.join(site, 'cyrillic'));
+  fs.writeFileSync(path.join(site, 'cyrillic/privet.html'), CYRILLIC);
+  fs.writeFileSync(path.join(site, 'lossy.html'), LOSSY);
+  if (withCorpus) {
+    for (const page of await readableCorpusPages()) {
+      const target = path.join(site, 'corpus', page);
+      fs.mkdirSync(path.dirname(target), { recursive: true });
+      fs.copyFileSync(path.join(corpus, page), target);
+      fs.chmodSync(target, 0o644); // the corpus is read-only
+    }
+  }
+  for (const entry of fs.readdirSync(site, { recursive: true }))
+    if (!/\.(html?|mht(ml)?)$/i.test(entry) && fs.statSync(path.join(site, entry)).isFile())
+      fs.rmSync(path.join(site, entry));
+  return { parent, site };
+}
+
+// The native tool's scramble of a copy of `site`: its report and the bytes of every page.
+function nativeScramble(site, args) {
+  const copy = path.join(tempDir('native'), 'site');
+  fs.cpSync(site, copy, { recursive: true });
+  const report = native(['scramble', '--seed', SEED, ...args], copy);
+  const pages = new Map(pagesUnder(copy).map((page) => [`site/${page}`, fs.readFileSync(path.join(copy, page))]));
+  return { report, pages, copy };
+}
+
+// The rows the desktop program shows for the native tool's records, page by page.
+function expectedRows(report, folder) {
+  const rows = new Map();
+  for (const record of report.records) {
+    const page = `site/${path.relative(folder, record.path)}`;
+    const file = record.kind === 'replaced-text' ? `${record.file} (Replaced text fragment)` : record.file;
+    if (!rows.has(page)) rows.set(page, []);
+    rows.get(page).push([file, record.old, record.new, record.kind]);
+  }
+  return rows;
+}
+
+async function shownRows(page, { stillReadable = false } = {}) {
+  const rows = await page.evaluate(() => window.veilpostApp.rows());
+  const byPage = new Map();
+  for (const row of rows) {
+    if ((row.kind === 'still-readable') !== stillReadable) continue;
+    if (!byPage.has(row.path)) byPage.set(row.path, []);
+    byPage.get(row.path).push([...row.cells, row.kind]);
+  }
+  return byPage;
+}
+
+const OPTIONS = {
+  // the app's controls to set, the same as the native tool's options, and the pages: the
+  // corpus once (it takes the engine a few seconds), with every option that finds more
+  defaults: { set: async () => {}, cli: [], corpus: false },
+  everything: {
+    corpus: true,
+    set: async (page) => {
+      await page.check('input[name=method][value=hexadecimal]');
+      await page.check('input[name=targets][value=both]');
+      for (const id of ['#opt-https', '#opt-all-links', '#opt-all-addresses']) await page.check(id);
+    },
+    cli: ['--method', 'hexadecimal', '--targets', 'both', '--https', '--all-links', '--all-addresses'],
+  },
+};
+
+async function loadFolder(page, folder) {
+  await page.setInputFiles('#add-folder', folder);
+  await page.waitForFunction(() => document.querySelector('#file-list').options.length > 0);
+}
+
+// Starts a run by its button and waits for the closing message; returns its title and text.
+async function runAndWait(page, button) {
+  await page.click(button);
+  await page.waitForSelector('#message[open]');
+  await page.waitForSelector('body[data-state=done]');
+  const message = { title: await page.textContent('#message-title'), text: await page.textContent('#message-text') };
+  await page.click('#message-close');
+  return message;
+}
+
+test('loads from its own folder and makes no request to anywhere else', async () => {
+  const { page, ctx, errors } = await openApp(browser, server.origin);
+  const requests = [];
+  page.on('request', (request) => requests.push(request.url()));
+  try {
+    const csp = await page.getAttribute('meta[http-equiv=Content-Security-Policy]', 'content');
+    assert.match(csp, /^default-src 'self';/);
+    assert.doesNotMatch(csp, /unsafe|\*|https?:|data:|blob:/);
+    await page.fill('#encode-in', 'mailto:someone@example.org');
+    await page.waitForFunction(() => document.querySelector('#encode-out').value !== '');
+    assert.deepEqual(requests, []);
+    assert.deepEqual(errors, []);
+  } finally {
+    await ctx.close();
+  }
+  // Every file the page loaded came from the app's folder (a fresh load, counted this time).
+  const ctx2 = await browser.newContext();
+  const page2 = await ctx2.newPage();
+  const loaded = [];
+  const missing = [];
+  page2.on('request', (request) => loaded.push(new URL(request.url())));
+  page2.on('response', (response) => response.status() >= 400 && missing.push(response.url()));
+  await page2.goto(`${server.origin}/index.html`);
+  await page2.waitForSelector('body[data-engine=ready]');
+  await page2.waitForLoadState('networkidle');
+  assert.deepEqual(missing, []);
+  assert.ok(loaded.length >= 6, loaded.join(' '));
+  for (const url of loaded) assert.equal(url.origin, server.origin, url.href);
+  assert.ok(loaded.some((url) => url.pathname.endsWith('.wasm')));
+  await ctx2.close();
+});
+
+test('opened as a file, where browsers run no module script, it says how to open it', async () => {
+  for (const [locale, words] of [['en-US', /^Browsers do not run this page when it is opened as a file\..*http:\/\/127\.0\.0\.1:8000\/ instead\.$/],
+                                 ['de-DE', /^Browser führen diese Seite nicht aus/]]) {
+    const ctx = await browser.newContext({ locale });
+    const page = await ctx.newPage();
+    try {
+      await page.goto(pathToFileURL(path.join(appDir, 'index.html')).href);
+      await page.waitForFunction(() => document.querySelector('#engine-status').textContent !== '');
+      assert.match(await page.textContent('#engine-status'), words);
+      assert.equal(await page.isVisible('#pages-heading'), false);
+    } finally {
+      await ctx.close();
+    }
+  }
+});
+
+test('encodes and decodes as the native tool does, at each keystroke', async () => {
+  const { page, ctx } = await openApp(browser, server.origin, { query: `?seed=${SEED}` });
+  const { execFileSync } = await import('node:child_process');
+  const cli = (args, input) => execFileSync(nativeCli, args, { input }).toString().replace(/\n$/, '');
+  try {
+    const cases = [
+      ['decimal', 'mailto:ana@example.org'],
+      ['hexadecimal', 'http://www.example.org/a?b=c&d'],
+      ['mixed', 'Grüße an Œuvre <ana@example.org> 😀'], // Œ: the number browsers read, 140
+      ['mixed', 'x'.repeat(100_000) + '@example.org'],
+    ];
+    for (const [method, text] of cases) {
+      await page.check(`input[name=encode-method][value=${method}]`);
+      await page.fill('#encode-in', text);
+      const expected = cli(['encode', '--method', method, '--seed', SEED], text);
+      await page.waitForFunction((want) => document.querySelector('#encode-out').value === want, expected);
+      await page.fill('#decode-in', expected);
+      await page.waitForFunction((want) => document.querySelector('#decode-out').value === want,
+                                 cli(['decode'], expected));
+    }
+    // Typed key by key, the output follows: the last keystroke's answer stands.
+    await page.check('input[name=encode-method][value=decimal]');
+    await page.fill('#encode-in', '');
+    await page.type('#encode-in', 'a@b');
+    await page.waitForFunction(() => document.querySelector('#encode-out').value === '&#97;&#64;&#98;');
+  } finally {
+    await ctx.close();
+  }
+});
+
+test('pages dropped on the drop zone join the list; other files do not', async () => {
+  const { page, ctx } = await openApp(browser, server.origin);
+  try {
+    const dropped = await page.evaluateHandle(() => {
+      const transfer = new DataTransfer();
+      for (const name of ['a.html', 'b.htm', 'notes.txt', 'c.MHT'])
+        transfer.items.add(new File(['<a href="mailto:x@example.org">x</a>'], name));
+      return transfer;
+    });
+    await page.dispatchEvent('#drop', 'drop', { dataTransfer: dropped });
+    await page.waitForFunction(() => document.querySelector('#file-list').options.length > 0);
+    const listed = await page.$$eval('#file-list option', (list) => list.map((o) => o.textContent));
+    assert.deepEqual(listed, ['a.html', 'b.htm', 'c.MHT']);
+    assert.equal(await page.textContent('#file-list-caption'), 'Files to search [3]');
+    // Remove takes the selected page out, Remove all the rest.
+    await page.selectOption('#file-list', '1');
+    await page.click('#remove');
+    assert.deepEqual(await page.$$eval('#file-list option', (list) => list.map((o) => o.textContent)), ['a.html', 'c.MHT']);
+    await page.click('#remove-all');
+    assert.equal(await page.textContent('#file-list-caption'), 'Files to search [0]');
+  } finally {
+    await ctx.close();
+  }
+});
+
+for (const [name, options] of Object.entries(OPTIONS)) {
+  test(`test mode over a folder: the native tool's rows and statistics (${name} options)`, async (t) => {
+    const { parent, site } = await makeSite(options.corpus);
+    const expected = nativeScramble(site, [...options.cli, '--dry-run']);
+    const { page, ctx } = await openApp(browser, server.origin, { query: `?seed=${SEED}` });
+    try {
+      await loadFolder(page, site);
+      const listed = await page.$$eval('#file-list option', (list) => list.map((o) => o.textContent));
+      assert.deepEqual(listed, pagesUnder(site).map((p) => `site/${p}`));
+      assert.equal(await page.textContent('#file-list-caption'), `Files to search [${listed.length}]`);
+      t.diagnostic(`${listed.length} pages`);
+      await options.set(page);
+      await page.check('#test-mode');
+      const message = await runAndWait(page, '#scramble');
+      assert.equal(message.title, 'Complete');
+      assert.match(message.text, /^Some files could not be processed!/); // lossy.html
+      const s = expected.report.statistics;
+      assert.match(message.text, new RegExp(`Searched files: ${s.searchedFiles}\\n` +
+        `Replaced tags: ${s.replacedTags}\\nReplaced texts: ${s.replacedTexts}\\n` +
+        `Already scrambled tags: ${s.alreadyScrambledTags}\\nOther tags: ${s.otherTags}\\n` +
+        `Failed files: ${s.failedFiles}$`));
+      const statistics = await page.evaluate(() => window.veilpostApp.lastStatistics());
+      const { cancelled, ...counters } = s;
+      assert.deepEqual(statistics, counters);
+      assert.deepEqual(Object.fromEntries(await shownRows(page)),
+                       Object.fromEntries(expectedRows(expected.report, expected.copy)));
+      // The failure is named with its page, and nothing was kept for writing.
+      const failures = await page.$$eval('#failures li', (items) => items.map((li) => li.textContent));
+      assert.deepEqual(failures, ['site/lossy.html: cannot be read without loss: browsers do not read the encoding it declares']);
+      assert.equal(await page.isDisabled('#download'), true);
+      // A long list holds only the rows in sight, and End brings the last one there.
+      if (options.corpus) {
+        const count = (await page.evaluate(() => window.veilpostApp.rows())).length;
+        await page.focus('#rows');
+        await page.keyboard.press('End');
+        assert.equal(await page.getAttribute(`#rows-body tr[data-index="${count - 1}"]`, 'aria-selected'), 'true');
+        assert.ok(await page.isVisible(`#rows-body tr[data-index="${count - 1}"]`));
+        assert.ok(await page.$$eval('#rows-body tr', (trs) => trs.length) < 100);
+        assert.equal(await page.getAttribute('#rows', 'aria-rowcount'), String(count + 1));
+      }
+      // What a harvester still reads is listed after the replacements, in its own rows.
+      const readable = await shownRows(page, { stillReadable: true });
+      if (name === 'defaults') assert.ok(readable.size > 0);
+      for (const rows of readable.values())
+        for (const [file] of rows) assert.match(file, /:\d+ \(Still readable\)$/);
+    } finally {
+      await ctx.close();
+      fs.rmSync(parent, { recursive: true, force: true });
+    }
+  });
+}
+
+test('the list sorts by each column and copies rows as tab-separated lines with CR LF', async () => {
+  const { parent, site } = await makeSite(false);
+  const { page, ctx } = await openApp(browser, server.origin, {
+    query: `?seed=${SEED}`, permissions: ['clipboard-read', 'clipboard-write'] });
+  try {
+    await loadFolder(page, site);
+    await page.check('#test-mode');
+    await runAndWait(page, '#scramble');
+    const column = async (i) => (await page.evaluate(() => window.veilpostApp.rows())).map((row) => row.cells[i]);
+    const byName = new Intl.Collator('en', { sensitivity: 'base', numeric: true });
+    await page.click('#rows th:nth-child(2) button');
+    const ascending = await column(1);
+    assert.deepEqual(ascending, [...ascending].sort(byName.compare));
+    assert.equal(await page.getAttribute('#rows th:nth-child(2)', 'aria-sort'), 'ascending');
+    await page.click('#rows th:nth-child(2) button');
+    assert.deepEqual(await column(1), [...ascending].reverse());
+    await page.click('#copy-all');
+    const all = await page.evaluate(() => navigator.clipboard.readText());
+    const rows = (await page.evaluate(() => window.veilpostApp.rows())).map((row) => row.cells.join('\t'));
+    assert.equal(all, rows.map((row) => `${row}\r\n`).join(''));
+    await page.click('#rows-body tr[data-index="2"]');
+    await page.click('#copy-row');
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), rows[2]);
+  } finally {
+    await ctx.close();
+    fs.rmSync(parent, { recursive: true, force: true });
+  }
+});
+
+// Puts `site` into the origin-private file system as folder "site".
+async function intoOpfs(page, site) {
+  const files = pagesUnder(site).map((p) => [p, fs.readFileSync(path.join(site, p)).toString('base64')]);
+  await page.evaluate(async (list) => {
+    const rootDir = await navigator.storage.getDirectory();
+    await rootDir.removeEntry('site', { recursive: true }).catch(() => {});
+    const siteDir = await rootDir.getDirectoryHandle('site', { create: true });
+    for (const [name, base64] of list) {
+      let dir = siteDir;
+      const parts = name.split('/');
+      for (const part of parts.slice(0, -1)) dir = await dir.getDirectoryHandle(part, { create: true });
+      const writable = await (await dir.getFileHandle(parts.at(-1), { create: true })).createWritable();
+      await writable.write(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
+      await writable.close();
+    }
+    await window.veilpostApp.useFolder(siteDir);
+  }, files);
+}
+
+async function fromOpfs(page) {
+  const files = await page.evaluate(async () => {
+    const out = [];
+    async function walk(dir, prefix) {
+      for await (const [name, handle] of dir.entries()) {
+        if (handle.kind === 'directory') await walk(handle, `${prefix}/${name}`);
+        else {
+          const bytes = new Uint8Array(await (await handle.getFile()).arrayBuffer());
+          out.push([`${prefix}/${name}`, btoa(Array.from(bytes, (b) => String.fromCharCode(b)).join(''))]);
+        }
+      }
+    }
+    await walk(await (await navigator.storage.getDirectory()).getDirectoryHandle('site'), 'site');
+    return out;
+  });
+  return new Map(files.map(([name, base64]) => [name, Buffer.from(base64, 'base64')]));
+}
+
+test('writes the changed pages back into an opened folder: the native tool\'s bytes', async () => {
+  const { parent, site } = await makeSite(false);
+  const expected = nativeScramble(site, OPTIONS.everything.cli);
+  const { page, ctx } = await openApp(browser, server.origin, { query: `?seed=${SEED}` });
+  try {
+    await intoOpfs(page, site);
+    assert.match(await page.textContent('#folder-note'), /written into the folder "site"/);
+    await OPTIONS.everything.set(page);
+    await page.click('#scramble');
+    // Rewriting a folder in place asks first; the answer is the start button.
+    await page.waitForSelector('#message[open]');
+    assert.equal(await page.textContent('#message-text'), 'Do you really want to process selected files?');
+    await page.click('#message-close');
+    await page.waitForSelector('body[data-state=done]');
+    await page.click('#message-close');
+    const written = await fromOpfs(page);
+    assert.deepEqual([...written.keys()].sort(), [...expected.pages.keys()].sort());
+    for (const [name, bytes] of expected.pages) assert.ok(bytes.equals(written.get(name)), name);
+    assert.ok(written.get('site/lossy.html').equals(LOSSY));
+    assert.ok(!written.get('site/cyrillic/privet.html').equals(CYRILLIC));
+    const changed = expected.report.written.length;
+    assert.match(await page.textContent('#summary'), new RegExp(`Changed pages: ${changed}\\nPages written: ${changed}`));
+    // Descramble, too, writes what the native tool writes.
+    native(['descramble', '--all-links'], expected.copy);
+    await page.click('#descramble');
+    await page.waitForSelector('#message[open]');
+    await page.click('#message-close'); // the start question
+    await page.waitForSelector('body[data-state=done]');
+    const back = await fromOpfs(page);
+    for (const p of pagesUnder(site))
+      assert.ok(back.get(`site/${p}`).equals(fs.readFileSync(path.join(expected.copy, p))), p);
+  } finally {
+    await ctx.close();
+    fs.rmSync(parent, { recursive: true, force: true });
+  }
+});
+
+test('a page that cannot be written, or that changed on disk after it was read, stays as it is', async () => {
+  const { parent, site } = await makeSite(false);
+  const { page, ctx } = await openApp(browser, server.origin, { query: `?seed=${SEED}` });
+  try {
+    await intoOpfs(page, site);
+    // index.html refuses to be written; another program rewrites people.html between the
+    // scramble's read and its write.
+    await page.evaluate(() => {
+      const proto = FileSystemFileHandle.prototype;
+      const { createWritable, getFile } = proto;
+      const reads = new Map();
+      proto.createWritable = function (...args) {
+        if (this.name === 'index.html') return Promise.reject(new DOMException('disk full', 'QuotaExceededError'));
+        return createWritable.apply(this, args);
+      };
+      proto.getFile = async function () {
+        const count = (reads.get(this.name) ?? 0) + 1;
+        reads.set(this.name, count);
+        if (this.name === 'people.html' && count === 2) {
+          const other = await createWritable.call(this);
+          await other.write('<p>written by someone else</p>');
+          await other.close();
+        }
+        return getFile.call(this);
+      };
+    });
+    await page.click('#scramble');
+    await page.click('#message-close'); // the start question
+    await page.waitForSelector('body[data-state=done]');
+    assert.match(await page.textContent('#message-text'), /^Some files could not be processed!/);
+    assert.match(await page.textContent('#message-text'), /Failed files: 3$/); // and lossy.html
+    const failures = await page.$$eval('#failures li', (items) => items.map((li) => li.textContent));
+    assert.deepEqual(failures, [
+      'site/index.html: could not be written (disk full): the page was left unchanged',
+      'site/lossy.html: cannot be read without loss: browsers do not read the encoding it declares',
+      'site/team/people.html: the page was changed by someone else after it was read: the page was left unchanged',
+    ]);
+    await page.click('#message-close');
+    const after = await fromOpfs(page);
+    assert.ok(after.get('site/index.html').equals(fs.readFileSync(path.join(site, 'index.html'))));
+    assert.equal(after.get('site/team/people.html').toString(), '<p>written by someone else</p>');
+    assert.ok(!after.get('site/kontakt.htm').equals(fs.readFileSync(path.join(site, 'kontakt.htm'))));
+  } finally {
+    await ctx.close();
+    fs.rmSync(parent, { recursive: true, force: true });
+  }
+});
+
+test('the zip holds exactly the changed pages, in their folders, as the native tool writes them', async () => {
+  const { parent, site } = await makeSite(false);
+  const expected = nativeScramble(site, []);
+  const { page, ctx } = await openApp(browser, server.origin, { query: `?seed=${SEED}` });
+  try {
+    await loadFolder(page, site);
+    await runAndWait(page, '#scramble');
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+    assert.equal(download.suggestedFilename(), 'veilpost-pages.zip');
+    const zip = unzipSync(new Uint8Array(fs.readFileSync(await download.path())));
+    const changed = expected.report.written.map((p) => `site/${path.relative(expected.copy, p)}`).sort();
+    assert.ok(changed.includes('site/cyrillic/privet.html'));
+    assert.deepEqual(Object.keys(zip).sort(), changed);
+    for (const name of changed) assert.ok(Buffer.from(zip[name]).equals(expected.pages.get(name)), name);
+  } finally {
+    await ctx.close();
+    fs.rmSync(parent, { recursive: true, force: true });
+  }
+});
+
+test('without the File System Access API the zip is the way out, and the page says so', async () => {
+  const ctx = await browser.newContext();
+  await ctx.addInitScript(() => Object.defineProperty(window, 'showDirectoryPicker', { value: undefined }));
+  const page = await ctx.newPage();
+  try {
+    await page.goto(`${server.origin}/index.html`);
+    await page.waitForSelector('body[data-engine=ready]');
+    assert.equal(await page.isVisible('#open-folder'), false);
+    assert.equal(await page.textContent('#folder-note'),
+                 'This browser cannot write into folders: download the changed pages as a zip instead.');
+  } finally {
+    await ctx.close();
+  }
+});
+
+test('speaks German by the browser\'s language, and switches', async () => {
+  const { parent, site } = await makeSite(false);
+  const { page, ctx } = await openApp(browser, server.origin, { locale: 'de-DE', query: `?seed=${SEED}` });
+  try {
+    assert.equal(await page.getAttribute('html', 'lang'), 'de');
+    assert.equal(await page.textContent('#scramble'), 'Kodieren');
+    assert.equal(await page.textContent('label[for=add-folder]'), 'Ordner hinzufügen');
+    await loadFolder(page, site);
+    assert.match(await page.textContent('#file-list-caption'), /^Zu durchsuchende Dateien \[\d+\]$/);
+    await page.check('#test-mode');
+    const message = await runAndWait(page, '#scramble');
+    assert.equal(message.title, 'Fertig');
+    assert.match(message.text, /^Einige Dateien konnten nicht bearbeitet werden!\n\nStatistik:/);
+    const rows = (await page.evaluate(() => window.veilpostApp.rows())).map((row) => row.cells[0]);
+    assert.ok(rows.some((file) => file.endsWith('(Ersetztes Textfragment)')));
+    assert.ok(rows.some((file) => file.endsWith('(Weiterhin lesbar)')));
+    // Switched, every text follows, the rows too; the choice is kept for the next visit.
+    await page.selectOption('#language', 'en');
+    assert.equal(await page.getAttribute('html', 'lang'), 'en');
+    assert.equal(await page.textContent('#scramble'), 'Scramble');
+    assert.match(await page.textContent('#summary'), /^Some files could not be processed!/);
+    const english = (await page.evaluate(() => window.veilpostApp.rows())).map((row) => row.cells[0]);
+    assert.ok(english.some((file) => file.endsWith('(Replaced text fragment)')));
+    await page.reload();
+    await page.waitForSelector('body[data-engine=ready]');
+    assert.equal(await page.textContent('#scramble'), 'Scramble');
+  } finally {
+    await ctx.close();
+    fs.rmSync(parent, { recursive: true, force: true });
+  }
+});
+
+// The focused element, and whether its focus is drawn.
+const focused = (page) => page.evaluate(() => {
+  const element = document.activeElement;
+  const style = getComputedStyle(element);
+  const label = element.id && document.querySelector(`label[for="${element.id}"]`);
+  const drawn = style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) > 0;
+  const labelDrawn = label && getComputedStyle(label).outlineStyle !== 'none';
+  return { id: element.id || element.tagName, drawn: Boolean(drawn || labelDrawn) };
+});
+
+async function tabTo(page, id) {
+  for (let i = 0; i < 80; i++) {
+    await page.keyboard.press('Tab');
+    const now = await focused(page);
+    if (now.id === 'BODY') continue; // past the last control, on the way round to the first
+    assert.ok(now.drawn, `no visible focus on #${now.id}`);
+    if (now.id === id) return;
+  }
+  assert.fail(`#${id} not reached by Tab`);
+}
+
+test('a whole scramble by keyboard alone, with visible focus at every step', async () => {
+  const { parent, site } = await makeSite(false);
+  const { page, ctx } = await openApp(browser, server.origin, { query: `?seed=${SEED}` });
+  try {
+    await tabTo(page, 'add-folder');
+    // Space opens the folder picker. On a loaded machine headless Chromium has been seen to drop
+    // the first request for it now and then: the key is pressed once more before giving up.
+    const choose = () => Promise.all([page.waitForEvent('filechooser', { timeout: 8000 }),
+                                      page.keyboard.press('Space')]);
+    const [chooser] = await choose().catch(choose);
+    await chooser.setFiles(site);
+    await page.waitForFunction(() => document.querySelector('#file-list').options.length > 0);
+    await tabTo(page, 'opt-all-links');
+    await page.keyboard.press('Space');
+    assert.equal(await page.isChecked('#opt-all-links'), true);
+    await tabTo(page, 'scramble');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('body[data-state=done]');
+    assert.equal((await focused(page)).id, 'message-close');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.isVisible('#message'), false);
+    // The list by arrow keys, its details by Enter, closed by Escape.
+    await tabTo(page, 'rows');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await page.getAttribute('#rows-body tr[data-index="1"]', 'aria-selected'), 'true');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#row-details[open]');
+    assert.equal(await page.inputValue('#detail-old'), await page.textContent('#rows-body tr[data-index="1"] td:nth-child(2)'));
+    await page.keyboard.press('Escape');
+    assert.equal(await page.isVisible('#row-details'), false);
+    await tabTo(page, 'download');
+    const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Enter')]);
+    assert.equal(download.suggestedFilename(), 'veilpost-pages.zip');
+  } finally {
+    await ctx.close();
+    fs.rmSync(parent, { recursive: true, force: true });
+  }
+});
+
+test('Escape cancels a run: pages done are kept, the rest untouched', async () => {
+  const parent = tempDir('many');
+  const site = path.join(parent, 'site');
+  fs.mkdirSync(site);
+  const body = '<p>write to <a href="mailto:a@example.org">a@example.org</a></p>\n'.repeat(50);
+  for (let i = 0; i < 150; i++) fs.writeFileSync(path.join(site, `${String(i).padStart(3, '0')}.html`), body);
+  const { page, ctx } = await openApp(browser, server.origin);
+  try {
+    await intoOpfs(page, site);
+    await page.click('#scramble');
+    await page.click('#message-close'); // the start question
+    await page.waitForFunction(() => document.querySelector('#progress').value >= 3);
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('body[data-state=done]');
+    assert.equal(await page.textContent('#message-title'), 'Operation cancelled');
+    assert.equal(await page.textContent('#message-text'), 'Operation cancelled by user!');
+    const pages = await fromOpfs(page);
+    const original = Buffer.from(body);
+    const changed = [...pages.values()].filter((bytes) => !bytes.equals(original)).length;
+    assert.ok(changed >= 3 && changed < 150, `${changed} pages changed`);
+    const summary = await page.textContent('#summary');
+    assert.match(summary, new RegExp(`Pages written: ${changed}$`));
+  } finally {
+    await ctx.close();
+    fs.rmSync(parent, { recursive: true, force: true });
+  }
+});
+
+test('axe-core finds no violations, at rest, after a run, in a dialog, in German, on a phone', async () => {
+  const axe = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+  const { parent, site } = await makeSite(false);
+  // The page's policy admits only its own scripts: axe comes in past it.
+  const { page, ctx } = await openApp(browser, server.origin, { bypassCSP: true, query: `?seed=${SEED}` });
+  const check = async (state) => {
+    await page.evaluate(axe);
+    const result = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
+    const found = result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+    assert.deepEqual(found, [], state);
+  };
+  try {
+    await check('at rest');
+    await loadFolder(page, site);
+    await page.check('#test-mode');
+    await page.click('#scramble');
+    await page.waitForSelector('body[data-state=done]');
+    await check('closing message');
+    await page.click('#message-close');
+    await page.click('#rows-body tr[data-index="0"]');
+    await check('after a run');
+    await page.click('#details');
+    await check('details');
+    await page.keyboard.press('Escape');
+    await page.selectOption('#language', 'de');
+    await check('German');
+    await page.setViewportSize({ width: 390, height: 844 });
+    await check('phone');
+  } finally {
+    await ctx.close();
+    fs.rmSync(parent, { recursive: true, force: true });
+  }
+});

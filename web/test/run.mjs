@@ -1,0 +1,22 @@
+// Runs the browser tests (node --test app.test.mjs), or exits 77, which ctest counts as
+// skipped, while what they need is missing: the built app, its npm packages, Chromium.
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../..');
+const app = path.resolve(process.env.VEILPOST_WEB ?? path.join(root, 'build-web'));
+const chromium = process.env.VEILPOST_CHROMIUM ?? '/usr/bin/chromium';
+const missing = [
+  [path.join(app, 'index.html'), 'the app: run scripts/build-web.sh'],
+  [path.join(root, 'web/node_modules/playwright-core'), 'the npm packages: run scripts/build-web.sh'],
+  [chromium, 'Chromium: run scripts/install-deps.sh'],
+].filter(([file]) => !fs.existsSync(file));
+if (missing.length > 0) {
+  for (const [file, what] of missing) console.log(`skipped: no ${file} (${what})`);
+  process.exit(77);
+}
+const run = spawnSync(process.execPath, ['--test', path.join(here, 'app.test.mjs')], { stdio: 'inherit' });
+process.exit(run.status ?? 1);
