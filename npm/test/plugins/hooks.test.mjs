@@ -74,7 +74,7 @@ test('a page the engine refuses is left whole, the others are done, then the bui
     writeFiles(dist, { 'a.html': '<p>a@b.de</p>', 'b/kr.html': refused, 'c.html': '<p>c@d.de</p>' });
     await assert.rejects(astro().hooks['astro:build:done']({ dir: pathToFileURL(dist) }), {
       message: `veilpost: pages left unchanged:\n${path.join(dist, 'b/kr.html')}: ` +
-               'pages in EUC-KR are not read by the WebAssembly engine yet: the page was left unchanged',
+               'pages in EUC-KR are not read by the WebAssembly engine yet',
     });
     assert.ok(Buffer.from(refused).equals(fs.readFileSync(path.join(dist, 'b/kr.html'))));
     for (const file of ['a.html', 'c.html'])
