@@ -53,14 +53,17 @@ stage "dependencies" scripts/install-deps.sh
 
 stage "release: configure" cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 stage "release: build" cmake --build build
-stage "release: tests" ctest --test-dir build --output-on-failure -j "$jobs" -LE web
-$quick && exit 0
+if $quick; then
+  stage "release: tests" ctest --test-dir build --output-on-failure -j "$jobs" -LE web
+  exit 0
+fi
 
 stage "wasm: module and npm package" scripts/build-npm.sh
+stage "web: app" scripts/build-web.sh
+# The browser tests (label web) run beside the others: most of their time is the browser's.
+stage "release and web: tests" ctest --test-dir build --output-on-failure -j "$jobs"
 stage "wasm: npm tests" env VEILPOST_CLI=build/src/cli/veilpost-cli \
   VEILPOST_PACKAGE=build-npm/package node --test npm/test/*.test.mjs
-stage "web: app" scripts/build-web.sh
-stage "web: browser tests" ctest --test-dir build --output-on-failure -L web
 
 # The site builders the plugins are tested on, from the committed lock (npm's cache first);
 # installed again only when the lock changed since the last install.
