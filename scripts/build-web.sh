@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the web app (web/src) into build-web/: a static folder for any web server, with the
-# WebAssembly engine (built here by scripts/build-npm.sh when build-wasm/ has none yet), the
-# string table as a module and the zip library. Installs web/'s npm packages (npm ci) first.
+# WebAssembly engine (built here by scripts/build-npm.sh when build-wasm/ has none yet), and
+# the page's code bundled with the string table and the zip library into one classic script
+# (web/tools/bundle.mjs: it also runs opened as a file). Installs web/'s npm packages first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
@@ -29,7 +30,9 @@ sed "s|'./veilpost-engine.cjs'|'./veilpost-engine.mjs'|" npm/src/index.js >"$out
 grep -q "'./veilpost-engine.mjs'" "$out/engine/index.js"
 { cat "$engine.cjs"; printf '\nexport default createEngine;\n'; } >"$out/engine/veilpost-engine.mjs"
 cp "$engine.wasm" "$out/engine/"
-node web/tools/gen-strings.mjs "$engine.cjs" src/strings/StringTable.h "$out/file-notice.js" \
-  >"$out/strings.js"
+node web/tools/gen-strings.mjs "$engine.cjs" src/strings/StringTable.h >"$out/strings.js"
 cp web/node_modules/fflate/esm/browser.js "$out/vendor/fflate.js"
+# One classic script for the page, and its worker as a string, for a page opened as a file.
+node web/tools/bundle.mjs "$out"
+rm -r "$out/strings.js" "$out/vendor" # inside app.js now
 echo "$out/index.html"

@@ -8,6 +8,9 @@ const inNode = typeof process === 'object' && typeof process.versions?.node === 
 // In node the .wasm is read from beside this file (the glue's own fetch cannot read a file
 // path); in browsers and bundlers the glue fetches it from there.
 async function loadEngine() {
+  // A host that holds the module's bytes already hands them over (the web app opened from a
+  // folder, where nothing can be fetched).
+  if (globalThis.veilpostWasmBinary) return createEngine({ wasmBinary: globalThis.veilpostWasmBinary });
   const wasmUrl = new URL('./veilpost-engine.wasm', import.meta.url);
   if (inNode) {
     const { readFile } = await import('node:fs/promises');

@@ -264,12 +264,12 @@ const std::array<Entry, StringTable::kLastId - StringTable::kFirstId + 1>& entri
          "geänderten lassen sich als ZIP herunterladen."},
         {279, "The engine could not be loaded: %1", "Die Engine ließ sich nicht laden: %1"},
         {280,
-         "Browsers do not run this page when it is opened as a file. Start a local web server in "
-         "its folder, for example \"python3 -m http.server --bind 127.0.0.1 8000\", and open "
-         "http://127.0.0.1:8000/ instead.",
-         "Browser führen diese Seite nicht aus, wenn sie als Datei geöffnet wird. Starten Sie in "
-         "ihrem Ordner einen lokalen Webserver, zum Beispiel \"python3 -m http.server --bind "
-         "127.0.0.1 8000\", und öffnen Sie stattdessen http://127.0.0.1:8000/."},
+         "This browser does not run this page when it is opened as a file. Start a local web "
+         "server in its folder, for example \"python3 -m http.server --bind 127.0.0.1 8000\", and "
+         "open http://127.0.0.1:8000/ instead.",
+         "Dieser Browser führt diese Seite nicht aus, wenn sie als Datei geöffnet wird. Starten "
+         "Sie in ihrem Ordner einen lokalen Webserver, zum Beispiel \"python3 -m http.server "
+         "--bind 127.0.0.1 8000\", und öffnen Sie stattdessen http://127.0.0.1:8000/."},
     }};
     return table;
 }

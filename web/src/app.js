@@ -51,9 +51,34 @@ let engineState = 'loading';
 const pending = new Map();
 let nextId = 1;
 
+// A page opened from a folder (file:) may load no module and no worker file: its worker is made
+// from the source that worker-source.js holds, with the engine and its WebAssembly inside.
+let workerSourceUrl;
+function fromFolderWorkerUrl() {
+  workerSourceUrl ??= new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = 'worker-source.js';
+    script.onload = () => resolve(URL.createObjectURL(
+      new Blob([self.veilpostWorkerSource], { type: 'text/javascript' })));
+    script.onerror = () => reject(new Error('worker-source.js'));
+    document.head.append(script);
+  });
+  return workerSourceUrl;
+}
+
+let workerGeneration = 0;
 function startWorker() {
-  worker = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
-  engineReady = new Promise((resolve, reject) => {
+  const generation = ++workerGeneration;
+  const made = location.protocol === 'file:'
+    ? fromFolderWorkerUrl().then((url) => new Worker(url))
+    : Promise.resolve(new Worker(new URL('worker.js', document.baseURI), { type: 'module' }));
+  engineReady = made.then((started) => new Promise((resolve, reject) => {
+    // A worker started for a run cancelled meanwhile is not needed.
+    if (generation !== workerGeneration) {
+      started.terminate();
+      return reject(new Error('cancelled'));
+    }
+    worker = started;
     worker.onmessage = ({ data }) => {
       if (data.ready) return resolve();
       if (data.loadError !== undefined) return reject(new Error(data.loadError));
@@ -64,7 +89,7 @@ function startWorker() {
       else call.resolve(data.result);
     };
     worker.onerror = (event) => reject(new Error(event.message || 'worker.js'));
-  });
+  }));
   engineReady.catch(() => {});
 }
 
@@ -79,7 +104,8 @@ async function callEngine(message, transfer = []) {
 
 // Stops whatever the worker is doing at once (a cancelled run's page) and starts a new one.
 function restartWorker() {
-  worker.terminate();
+  worker?.terminate();
+  worker = undefined;
   for (const call of pending.values()) call.reject(new Error('cancelled'));
   pending.clear();
   startWorker();
@@ -792,7 +818,9 @@ async function main() {
     document.body.dataset.engine = 'ready';
   } catch (error) {
     engineState = 'failed';
-    $('#engine-status').textContent = format('EngineNotLoaded', error.message);
+    // A browser that runs no worker for a page opened as a file: how to open it instead.
+    $('#engine-status').textContent = location.protocol === 'file:'
+      ? t('OpenedAsFile') : format('EngineNotLoaded', error.message);
     $('#engine-status').classList.add('error');
     document.body.dataset.engine = 'failed';
   }

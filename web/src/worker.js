@@ -3,7 +3,8 @@
 // The first message out is {ready: true} once the engine is loaded, or {loadError}.
 let api;
 try {
-  api = await import('./engine/index.js');
+  // Made from worker-source.js (the page opened from a folder), the engine is in already.
+  api = self.veilpostEngine ?? await import('./engine/index.js');
   postMessage({ ready: true });
 } catch (error) {
   postMessage({ loadError: String(error?.message ?? error) });

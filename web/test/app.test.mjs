@@ -144,8 +144,11 @@ test('loads from its own folder and makes no request to anywhere else', async ()
   page.on('request', (request) => requests.push(request.url()));
   try {
     const csp = await page.getAttribute('meta[http-equiv=Content-Security-Policy]', 'content');
-    assert.match(csp, /^default-src 'self';/);
-    assert.doesNotMatch(csp, /unsafe|\*|https?:|data:|blob:/);
+    // Scripts from the app's folder only, no script text run ('unsafe-...'); WebAssembly may be
+    // compiled, and workers made from blobs (the page's own, opened as a file).
+    assert.equal(csp, "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; " +
+                      "worker-src 'self' blob:; base-uri 'none'; form-action 'none'");
+    assert.doesNotMatch(csp, /'unsafe-|\*|https?:|data:/);
     await page.fill('#encode-in', 'mailto:someone@example.org');
     await page.waitForFunction(() => document.querySelector('#encode-out').value !== '');
     assert.deepEqual(requests, []);
@@ -170,19 +173,27 @@ test('loads from its own folder and makes no request to anywhere else', async ()
   await ctx2.close();
 });
 
-test('opened as a file, where browsers run no module script, it says how to open it', async () => {
-  for (const [locale, words] of [['en-US', /^Browsers do not run this page when it is opened as a file\..*http:\/\/127\.0\.0\.1:8000\/ instead\.$/],
-                                 ['de-DE', /^Browser führen diese Seite nicht aus/]]) {
-    const ctx = await browser.newContext({ locale });
-    const page = await ctx.newPage();
-    try {
-      await page.goto(pathToFileURL(path.join(appDir, 'index.html')).href);
-      await page.waitForFunction(() => document.querySelector('#engine-status').textContent !== '');
-      assert.match(await page.textContent('#engine-status'), words);
-      assert.equal(await page.isVisible('#pages-heading'), false);
-    } finally {
-      await ctx.close();
-    }
+test('opened from its folder as a file, it works: encoding and a test-mode run', async () => {
+  const origin = pathToFileURL(appDir).href;
+  const { page, ctx, errors } = await openApp(browser, origin, { query: `?seed=${SEED}` });
+  const { parent, site } = await makeSite(false);
+  try {
+    const { execFileSync } = await import('node:child_process');
+    const text = 'mailto:ana@example.org';
+    const expected = execFileSync(nativeCli, ['encode', '--seed', SEED], { input: text }).toString();
+    await page.fill('#encode-in', text);
+    await page.waitForFunction((want) => document.querySelector('#encode-out').value === want,
+                               expected.replace(/\n$/, ''));
+    const report = nativeScramble(site, ['--dry-run']).report;
+    await loadFolder(page, site);
+    await page.check('#test-mode');
+    assert.equal((await runAndWait(page, '#scramble')).title, 'Complete');
+    const { cancelled, ...counters } = report.statistics;
+    assert.deepEqual(await page.evaluate(() => window.veilpostApp.lastStatistics()), counters);
+    assert.deepEqual(errors, []);
+  } finally {
+    await ctx.close();
+    fs.rmSync(parent, { recursive: true, force: true });
   }
 });
 

@@ -33,7 +33,9 @@ try {
       const ctx = await browser.newContext({ locale, viewport: { width: 1280, height: 800 } });
       const page = await ctx.newPage();
       await page.goto(pathToFileURL(path.join(appDir, 'index.html')).href);
-      await page.waitForFunction(() => document.querySelector('#engine-status').textContent !== '');
+      await page.waitForSelector('body[data-engine=ready]');
+      await page.fill('#encode-in', 'mailto:orders@harbourlane.example');
+      await page.waitForFunction(() => document.querySelector('#encode-out').value !== '');
       await shot(page, `${lang}-desktop-0-opened-as-file`, false);
       await ctx.close();
     }
