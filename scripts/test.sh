@@ -63,7 +63,7 @@ stage "web: app" scripts/build-web.sh
 # The browser tests (label web) run beside the others: most of their time is the browser's.
 stage "release and web: tests" ctest --test-dir build --output-on-failure -j "$jobs"
 stage "wasm: npm tests" env VEILPOST_CLI=build/src/cli/veilpost-cli \
-  VEILPOST_PACKAGE=build-npm/package node --test npm/test/*.test.mjs
+  VEILPOST_PACKAGE=build-npm/package node --test --test-concurrency=2 npm/test/*.test.mjs
 
 # The site builders the plugins are tested on, from the committed lock (npm's cache first);
 # installed again only when the lock changed since the last install.
@@ -73,7 +73,7 @@ plugin_tests() {
     npm ci --prefix "$dir" --prefer-offline --no-audit --no-fund --loglevel=error
     cp "$dir/package-lock.json" "$stamp"
   fi
-  env VEILPOST_PACKAGE=build-npm/package node --test "$dir"/*.test.mjs
+  env VEILPOST_PACKAGE=build-npm/package node --test --test-concurrency=2 "$dir"/*.test.mjs
 }
 stage "wasm: plugin tests" plugin_tests
 
