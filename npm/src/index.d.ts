@@ -20,10 +20,20 @@ export interface ScrambleOptions {
   allAddresses?: boolean;
   /** The same page and seed give the same bytes on every run. */
   seed?: Seed;
+  /** The language of `error` and notes: 'en' (the command line's, the default) or 'de'. */
+  language?: Language;
 }
+
+export type Language = 'en' | 'de';
 
 export interface DescrambleOptions {
   allLinks?: boolean;
+  language?: Language;
+}
+
+export interface AuditOptions {
+  /** The language of the explanations and errors: 'en' (the default) or 'de'. */
+  language?: Language;
 }
 
 export interface ReplacementRecord {
@@ -77,7 +87,7 @@ export function scramblePage<Input extends string | Uint8Array>(
 export function descramblePage<Input extends string | Uint8Array>(
   input: Input, options?: DescrambleOptions): PageResult<Input>;
 /** Every address and "mailto:" a harvester reading the page source still finds. */
-export function auditPage(input: string | Uint8Array): AuditFinding[];
+export function auditPage(input: string | Uint8Array, options?: AuditOptions): AuditFinding[];
 /** One string as references. */
 export function encode(text: string, options?: { method?: Method; seed?: Seed }): string;
 /** One string with its references read. */

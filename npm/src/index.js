@@ -26,6 +26,8 @@ const decoder = new TextDecoder();
 const METHODS = { decimal: 0, hexadecimal: 1, mixed: 2 };
 const TARGETS = { email: 0, urls: 1, both: 2 };
 const MAX_SEED = (1n << 64n) - 1n;
+// The language of reasons and explanations: the command line's English, or German.
+const LANGUAGES = { en: 0, de: 1 };
 
 function choice(name, value, table, fallback) {
   if (value === undefined) return table[fallback];
@@ -112,7 +114,8 @@ function runPage(kind, input, options = {}) {
   const targets = choice('targets', options.targets, TARGETS, 'email');
   const flags = (options.text === false ? 0 : 1) | (options.https ? 2 : 0) |
                 (options.allLinks ? 4 : 0) | (options.allAddresses ? 8 : 0) |
-                (typeof input === 'string' ? 16 : 0);
+                (typeof input === 'string' ? 16 : 0) |
+                (choice('language', options.language, LANGUAGES, 'en') ? 32 : 0);
   const seed = seedDigits(options.seed);
   return withCString(seed, (seedAt) => {
     const [at, size] = put(input);
@@ -132,14 +135,15 @@ export function scramblePage(input, options) {
 }
 
 export function descramblePage(input, options) {
-  return runPage(1, input, { allLinks: options?.allLinks });
+  return runPage(1, input, { allLinks: options?.allLinks, language: options?.language });
 }
 
-export function auditPage(input) {
+export function auditPage(input, options = {}) {
   checkInput(input);
+  const flags = (typeof input === 'string' ? 1 : 0) |
+                (choice('language', options.language, LANGUAGES, 'en') ? 2 : 0);
   const [at, size] = put(input);
-  const { findings, error } = take(engine._vp_audit_page(at, size, typeof input === 'string' ? 1 : 0),
-                                  (r) => r.json());
+  const { findings, error } = take(engine._vp_audit_page(at, size, flags), (r) => r.json());
   if (error) throw new Error(error);
   return findings;
 }

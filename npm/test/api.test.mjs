@@ -97,6 +97,11 @@ test('a page in an East Asian multibyte encoding is refused whole, for now', () 
                'pages in EUC-KR are not read by the WebAssembly engine yet');
   assert.equal(result.statistics.failedFiles, 1);
   assert.throws(() => auditPage(bytes), /EUC-KR are not read/);
+  // The reason in German, for a German window; the command line's English by default.
+  assert.equal(scramblePage(bytes, { language: 'de' }).error,
+               'Seiten in EUC-KR liest die WebAssembly-Engine noch nicht');
+  assert.throws(() => auditPage(bytes, { language: 'de' }), /^Error: Seiten in EUC-KR/);
+  assert.throws(() => scramblePage(bytes, { language: 'fr' }), TypeError);
   // Decoded by the caller, the same page is text like any other.
   assert.equal(scramblePage('<meta charset="euc-kr"><p>a@b.de</p>').changed, true);
 });
@@ -110,6 +115,9 @@ test('the audit names what a harvester still reads, and why', () => {
                     [2, 18, 'bob@example.org', 'script'],
                     [3, 10, 'mailto:carl@example.org', 'single-quoted']]);
   assert.ok(findings.every((f) => f.explanation.length > 0));
+  const german = auditPage('<script>var m = "bob@example.org";</script>', { language: 'de' });
+  assert.equal(german[0].reason, 'script');
+  assert.notEqual(german[0].explanation, findings[1].explanation);
   assert.deepEqual(auditPage(scramblePage('<p>anna@example.org</p>').page), []);
 });
 

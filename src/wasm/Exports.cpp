@@ -68,7 +68,8 @@ EMSCRIPTEN_KEEPALIVE void vp_free(void* pointer) {
 
 // Scrambles (kind 0) or descrambles (kind 1) the page at `bytes` (taken over and freed).
 // method: 0 decimal, 1 hexadecimal, 2 mixed; targets: 0 email, 1 urls, 2 both; flags: 1 text,
-// 2 https, 4 all links, 8 all addresses, 16 decoded text; seed: decimal digits, or empty.
+// 2 https, 4 all links, 8 all addresses, 16 decoded text, 32 reasons in German; seed: decimal
+// digits, or empty.
 EMSCRIPTEN_KEEPALIVE Result* vp_run_page(int kind, char* bytes, std::size_t size, int method,
                                          int targets, int flags, const char* seed) {
     auto* result = new (std::nothrow) Result;
@@ -87,7 +88,8 @@ EMSCRIPTEN_KEEPALIVE Result* vp_run_page(int kind, char* bytes, std::size_t size
                       .httpsLikeHttp = (flags & 2) != 0,
                       .allLinks = (flags & 4) != 0,
                       .allAddresses = (flags & 8) != 0},
-            .seed = parseSeed(seed)};
+            .seed = parseSeed(seed),
+            .language = (flags & 32) != 0 ? Language::German : Language::English};
         wasm::PageRunResult run = wasm::runPage(std::move(request));
         result->changed = run.changed;
         result->page = std::move(run.page);
@@ -99,11 +101,13 @@ EMSCRIPTEN_KEEPALIVE Result* vp_run_page(int kind, char* bytes, std::size_t size
     return result;
 }
 
-// The audit of the page at `bytes` (taken over and freed); decodedText as 16 above, as 0 or 1.
-EMSCRIPTEN_KEEPALIVE Result* vp_audit_page(char* bytes, std::size_t size, int decodedText) {
+// The audit of the page at `bytes` (taken over and freed); flags: 1 decoded text, 2 reasons in
+// German.
+EMSCRIPTEN_KEEPALIVE Result* vp_audit_page(char* bytes, std::size_t size, int flags) {
     try {
         auto* result = new Result;
-        result->json = wasm::auditPageJson(takeInput(bytes, size), decodedText != 0);
+        result->json = wasm::auditPageJson(takeInput(bytes, size), (flags & 1) != 0,
+                                           (flags & 2) != 0 ? Language::German : Language::English);
         return result;
     } catch (const std::bad_alloc&) {
         return nullptr;

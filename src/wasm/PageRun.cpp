@@ -106,7 +106,7 @@ private:
 
 PageRunResult runPage(PageRunRequest request) {
     PageRunResult result;
-    const StringTable& strings = englishStrings();
+    const StringTable strings(request.language);
     RecordingHost host;
     RunOutcome outcome;
     try {
@@ -141,8 +141,8 @@ PageRunResult runPage(PageRunRequest request) {
     return result;
 }
 
-std::string auditPageJson(const std::string& input, bool decodedText) {
-    const StringTable& strings = englishStrings();
+std::string auditPageJson(const std::string& input, bool decodedText, Language language) {
+    const StringTable strings(language);
     std::vector<AuditFinding> findings;
     if (decodedText) {
         findings = AuditPage(input);

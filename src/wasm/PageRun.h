@@ -1,5 +1,7 @@
 #pragma once
 
+#include "strings/StringTable.h"
+
 #include "run/RunSession.h"
 #include "scramble/LinkRewrite.h"
 
@@ -16,6 +18,7 @@ struct PageRunRequest {
     bool decodedText = false;  // the caller decoded the page: no encoding is sniffed
     LinkRewriteOptions links{}; // scramble: everything; descramble: allLinks only
     std::optional<std::uint64_t> seed{}; // as the command line's --seed
+    Language language = Language::English; // of the reasons: the command line's are English
 };
 
 // What became of it.
@@ -34,6 +37,7 @@ struct PageRunResult {
 // The audit of one page: {"findings": [...]} (and "error" for a page it cannot read) with the
 // fields of the command line's json audit
 // (line, column, text, reason, character, explanation), without the path.
-[[nodiscard]] std::string auditPageJson(const std::string& input, bool decodedText);
+[[nodiscard]] std::string auditPageJson(const std::string& input, bool decodedText,
+                                        Language language = Language::English);
 
 } // namespace veilpost::wasm

@@ -260,6 +260,9 @@ function runOptions(kind) {
         allAddresses: checked('#opt-all-addresses'),
       }
     : { allLinks: checked('#opt-all-links') };
+  // The engine's reasons (a page that cannot be read, the audit's explanations) in the page's
+  // language.
+  options.language = language;
   if (SEED !== null && /^[0-9]+$/.test(SEED)) options.seed = SEED;
   return options;
 }

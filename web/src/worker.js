@@ -24,7 +24,7 @@ function runPage({ kind, bytes, options, audit }) {
   // What a harvester still reads in the page as the run leaves it.
   if (audit && !result.error) {
     try {
-      out.findings = api.auditPage(result.page);
+      out.findings = api.auditPage(result.page, { language: options.language });
     } catch {
       out.findings = [];
     }

@@ -506,6 +506,9 @@ test('speaks German by the browser\'s language, and switches', async () => {
     const rows = (await page.evaluate(() => window.veilpostApp.rows())).map((row) => row.cells[0]);
     assert.ok(rows.some((file) => file.endsWith('(Ersetztes Textfragment)')));
     assert.ok(rows.some((file) => file.endsWith('(Weiterhin lesbar)')));
+    // The engine's reasons speak German too.
+    const failures = await page.$$eval('#failures li', (items) => items.map((li) => li.textContent));
+    assert.deepEqual(failures, ['site/lossy.html: lässt sich nicht ohne Verlust lesen: Browser lesen die angegebene Kodierung nicht']);
     // Switched, every text follows, the rows too; the choice is kept for the next visit.
     await page.selectOption('#language', 'en');
     assert.equal(await page.getAttribute('html', 'lang'), 'en');
