@@ -1,4 +1,5 @@
 #include "cli/Command.h"
+#include "codec/LargeBuffer.h"
 
 #include <csignal>
 #include <iostream>
@@ -24,6 +25,7 @@ bool standardErrorIsTerminal() {
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+    veilpost::giveLargeBuffersBack();
     // Beyond a file-size limit a write then fails with EFBIG, which fails that one page (left as
     // it was), instead of the signal ending the whole run.
     std::signal(SIGXFSZ, SIG_IGN);

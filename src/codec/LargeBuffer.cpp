@@ -5,6 +5,9 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace veilpost {
 
@@ -43,6 +46,12 @@ char* OutputBuffer::room(std::size_t size) {
         m_size = grown;
     }
     return m_bytes.get();
+}
+
+void giveLargeBuffersBack() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+#endif
 }
 
 } // namespace veilpost

@@ -1,3 +1,4 @@
+#include "codec/LargeBuffer.h"
 #include "shell/DesktopFileAssociation.h"
 #include "shell/FrmMain.h"
 #include "shell/Language.h"
@@ -13,6 +14,7 @@
 
 int main(int argc, char* argv[]) {
     using namespace veilpost;
+    giveLargeBuffersBack();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Veilpost"));
     QApplication::setOrganizationName(QStringLiteral("Veilpost"));
