@@ -6,6 +6,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace veilpost {
 
@@ -221,6 +222,11 @@ public:
     std::error_code acquire(const fs::path& target, const FileIdentity& expected,
                             std::chrono::milliseconds wait, FileRole role);
 
+    // Lets go of the lock through `closer` (at once without one).
+    void releaseThrough(FileCloser* closer) {
+        if (closer) closer->close(std::exchange(m_fd, -1));
+    }
+
 private:
     int m_fd = -1;
 };
@@ -281,7 +287,8 @@ bool sameOwnerAndMode(const struct stat& a, const struct stat& b) {
 // writer who changed the page in the microseconds between the check and the swap, with the kill
 // coming in the microseconds after it, would find that change there and lose it with the
 // cleanup; nothing in the file tells that case from the common one.
-std::error_code commitStaged(StagedReplacement& staged, FileIdentity* replaced) {
+std::error_code commitStaged(StagedReplacement& staged, FileIdentity* replaced,
+                             FileCloser* closer) {
     if (!staged.pending()) return {};
     const FileRole role = staged.m_role;
     const fs::path& target = staged.m_target;
@@ -341,6 +348,7 @@ std::error_code commitStaged(StagedReplacement& staged, FileIdentity* replaced) 
     if (replaced && ::fstat(staged.m_fd, &info) == 0) *replaced = FileIdentity::of(info);
     ::close(staged.m_fd);
     staged.m_fd = -1;
+    lock.releaseThrough(closer);
     return {};
 }
 

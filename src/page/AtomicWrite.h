@@ -1,5 +1,6 @@
 #pragma once
 
+#include "page/FileCloser.h"
 #include "page/FileError.h"
 #include "page/PosixFile.h"
 
@@ -62,7 +63,7 @@ public:
 private:
     friend std::error_code stageReplacement(const std::filesystem::path&, std::string_view,
                                             const ReplaceOptions&, StagedReplacement&);
-    friend std::error_code commitStaged(StagedReplacement&, FileIdentity*);
+    friend std::error_code commitStaged(StagedReplacement&, FileIdentity*, FileCloser*);
 
     std::filesystem::path m_target;
     std::filesystem::path m_temporary;
@@ -107,9 +108,12 @@ private:
 // check and a plain rename. On error the temporary is removed and the target left as it is:
 // FileFault::ChangedSinceRead, FileFault::Locked (someone else held the target locked for longer
 // than the lockWait it was staged with), FileFault::TemporaryFailed. `replaced`, when given,
-// receives the identity of the new file.
+// receives the identity of the new file. `closer`, when given, lets go of the lock on a page
+// that was replaced: its descriptor is the last one of the old file, whose blocks are freed when
+// it closes.
 [[nodiscard]] std::error_code commitStaged(StagedReplacement& staged,
-                                           FileIdentity* replaced = nullptr);
+                                           FileIdentity* replaced = nullptr,
+                                           FileCloser* closer = nullptr);
 
 // Replaces the content of the file at `path` with `bytes` so that nothing can cut it short: a
 // temporary file in the same folder, flushed to disk, put in its place (commitStaged). A symbolic

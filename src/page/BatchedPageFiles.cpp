@@ -38,6 +38,8 @@ std::error_code BatchedPageFiles::write(const std::filesystem::path& path, std::
         // At most one batch waits for the disk while the next one fills: each staged page
         // holds a file descriptor.
         m_handedOverChanged.wait(lock, [this] { return !m_handedOver; });
+        // Another writer that waited as well handed the batch over: this page is in it.
+        if (m_pending.size() < m_batchSize) return {};
         m_handed.swap(m_pending);
         m_handedOver = true;
         lock.unlock();
@@ -129,7 +131,7 @@ void BatchedPageFiles::commitBatch(std::vector<Pending>& batch) {
         if (error)
             pending.staged.discard();
         else
-            error = commitStaged(pending.staged, &replaced);
+            error = commitStaged(pending.staged, &replaced, &m_closer);
         if (!error)
             remember(pending.path, replaced);
         else

@@ -2,6 +2,7 @@
 
 #include "page/AtomicWrite.h"
 #include "page/DiskPageFiles.h"
+#include "page/FileCloser.h"
 
 #include <condition_variable>
 #include <filesystem>
@@ -73,6 +74,8 @@ private:
     bool m_stopping = false;
     std::condition_variable m_handedOverChanged;
     std::thread m_committer;
+    // Lets go of the replaced pages' locks, and so frees their old blocks, beside the commits.
+    FileCloser m_closer;
 };
 
 } // namespace veilpost

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace veilpost {
+
+// Closes file descriptors on threads of its own. Closing the last descriptor of a file that
+// is no longer in any folder (a page swapped out by its replacement) frees its blocks, which
+// takes a file system up to a millisecond of waiting on its journal; whoever hands the
+// descriptor over goes on meanwhile. Safe to use from several threads.
+class FileCloser {
+public:
+    // At most `maxQueued` descriptors wait at a time (each one counts against the process's
+    // limit of open files); close() waits for room beyond that.
+    explicit FileCloser(std::size_t threads = 2, std::size_t maxQueued = 128);
+    // Closes everything still queued.
+    ~FileCloser();
+    FileCloser(const FileCloser&) = delete;
+    FileCloser& operator=(const FileCloser&) = delete;
+
+    // Closes `fd` soon, or at once where no thread could be started.
+    void close(int fd);
+
+private:
+    void closeQueued();
+
+    std::size_t m_maxQueued;
+    std::mutex m_mutex; // all below
+    std::condition_variable m_queued; // a descriptor to close, or stopping
+    std::condition_variable m_room;   // the queue is below m_maxQueued
+    std::vector<int> m_queue;
+    bool m_stopping = false;
+    std::vector<std::thread> m_threads;
+};
+
+} // namespace veilpost
