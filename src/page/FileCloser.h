@@ -10,13 +10,18 @@ namespace veilpost {
 
 // Closes file descriptors on threads of its own. Closing the last descriptor of a file that
 // is no longer in any folder (a page swapped out by its replacement) frees its blocks, which
-// takes a file system up to a millisecond of waiting on its journal; whoever hands the
-// descriptor over goes on meanwhile. Safe to use from several threads.
+// keeps a journaling file system waiting up to a millisecond; whoever hands the descriptor over
+// goes on meanwhile. The closes wait rather than work, so many threads overlap them even on
+// few cores (on a 2,000-page site with two cores: 2 threads 0.65 s, 8 0.52 s, 16 0.48 s).
+// Safe to use from several threads.
 class FileCloser {
 public:
-    // At most `maxQueued` descriptors wait at a time (each one counts against the process's
-    // limit of open files); close() waits for room beyond that.
-    explicit FileCloser(std::size_t threads = 2, std::size_t maxQueued = 128);
+    static constexpr std::size_t kMaxThreads = 16;
+
+    // Up to `maxThreads` threads, started as descriptors come in. At most `maxQueued`
+    // descriptors wait at a time (each one counts against the process's limit of open files);
+    // close() waits for room beyond that.
+    explicit FileCloser(std::size_t maxThreads = kMaxThreads, std::size_t maxQueued = 128);
     // Closes everything still queued.
     ~FileCloser();
     FileCloser(const FileCloser&) = delete;
@@ -28,11 +33,13 @@ public:
 private:
     void closeQueued();
 
+    std::size_t m_maxThreads;
     std::size_t m_maxQueued;
     std::mutex m_mutex; // all below
     std::condition_variable m_queued; // a descriptor to close, or stopping
     std::condition_variable m_room;   // the queue is below m_maxQueued
     std::vector<int> m_queue;
+    std::size_t m_idle = 0; // threads waiting for a descriptor
     bool m_stopping = false;
     std::vector<std::thread> m_threads;
 };
