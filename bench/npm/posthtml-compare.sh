@@ -8,7 +8,10 @@
 #   posthtml API + veilpost/posthtml    this package's posthtml plugin in that same script
 #   veilpost-cli scramble               the native tool, --targets both, default --jobs
 #   npm scramblePage                    node: read each page, scramblePage, write it
-#   $VEILPOST_NPX_COMMAND FOLDER        when set, e.g. "npx veilpost scramble --targets both"
+# With VEILPOST_INSTALLED=DIR, a folder where the packages are installed (npm install
+# veilpost-*.tgz), each tool is also started the two ways a build starts it:
+#   npx posthtml ... / npx veilpost ... npx --offline from the folder (npm's start counts)
+#   .bin/posthtml ... / .bin/veilpost   node_modules/.bin, as an npm script runs it
 # Veilpost runs with --targets both and seed 1. The competitor's packages are installed by npm
 # into a temporary folder, removed at the end; nothing of it is kept.
 # Usage: bench/npm/posthtml-compare.sh [BUILD_DIR] [PAGES] [ROUNDS]
@@ -38,9 +41,11 @@ modules="$work/competitor/node_modules"
 names=(posthtml-cli api-obfuscate api-veilpost veilpost-cli npm-api)
 labels=("posthtml-cli + posthtml-obfuscate" "posthtml API + posthtml-obfuscate"
         "posthtml API + veilpost/posthtml" "veilpost-cli scramble" "npm scramblePage (node)")
-if [ -n "${VEILPOST_NPX_COMMAND:-}" ]; then
-  names+=(npx)
-  labels+=("\$VEILPOST_NPX_COMMAND")
+installed=""
+if [ -n "${VEILPOST_INSTALLED:-}" ]; then
+  installed=$(realpath "$VEILPOST_INSTALLED")
+  names+=(npx-posthtml npx bin)
+  labels+=("npx posthtml + posthtml-obfuscate" "npx veilpost scramble" ".bin/veilpost scramble")
 fi
 obfuscate='{"includeMailto": true}'
 veilpost='{"targets": "both", "seed": 1}'
@@ -57,7 +62,11 @@ run_tool() {
     api-veilpost) node "$bench/posthtml-with-plugin.mjs" "$modules" "$package/posthtml.js" "$dir" "$veilpost" ;;
     veilpost-cli) "$cli" scramble --quiet --targets both --seed 1 "$dir" ;;
     npm-api) node "$bench/scramble-folder.mjs" "$package" "$dir" "$veilpost" ;;
-    npx) bash -c "$VEILPOST_NPX_COMMAND \"\$1\"" _ "$dir" ;;
+    npx-posthtml)
+      (cd "$work" && npx --offline --prefix "$work/competitor" posthtml "$1/*.html" -o "$1-out" \
+        -u posthtml-obfuscate --posthtml-obfuscate.includeMailto true) ;;
+    npx) (cd "$installed" && npx --offline veilpost scramble --quiet --targets both --seed 1 "$dir") ;;
+    bin) "$installed/node_modules/.bin/veilpost" scramble --quiet --targets both --seed 1 "$dir" ;;
   esac
 }
 seconds() { local start=$EPOCHREALTIME; "$@" >/dev/null; local end=$EPOCHREALTIME; awk "BEGIN { print $end - $start }"; }
@@ -99,9 +108,8 @@ printf '%-36s %-28s %s\n' "the site as generated" "" "$(readable "$work/site")"
 for i in $(seq 0 $((count - 1))); do
   printf '%-36s %-28s %s\n' "${labels[$i]}" "$(stats "$work/${names[$i]}.times")" "$(readable "$work/${names[$i]}")"
 done
-[ -n "${VEILPOST_NPX_COMMAND:-}" ] && printf '$VEILPOST_NPX_COMMAND: %s FOLDER\n' "$VEILPOST_NPX_COMMAND"
 # The same options and seed give the same pages.
-for name in npm-api npx; do
+for name in npm-api npx bin; do
   [ -d "$work/$name" ] || continue
   same=no
   diff -rq "$work/veilpost-cli" "$work/$name" >/dev/null && same=yes
