@@ -181,8 +181,8 @@ def swallowed_uhc_codes():
     return found
 
 
-# The codes each converter writes from, in the order the converters list them (the first or
-# the last code of a character wins, then the overrides): single codes, then table slots.
+# The codes each converter writes from: of several codes of one character, the lowest or the
+# highest (as a number, first byte highest) is written, then the overrides.
 def listed_codes(encoding):
     def table(name):
         t = TABLES[name]
@@ -213,10 +213,10 @@ def listed_codes(encoding):
         yield from table("Jis0208")
 
 
-def derived_writer(encoding, last_wins):
+def derived_writer(encoding, highest_wins):
     written = {}
-    for code, char in listed_codes(encoding):
-        if last_wins or char not in written:
+    for code, char in sorted(listed_codes(encoding), key=lambda entry: int.from_bytes(entry[0], "big")):
+        if highest_wins or char not in written:
             written[char] = code
     return written
 
@@ -260,12 +260,12 @@ def own_write(encoding, derived, char):
 
 
 def overrides(encoding, writes):
-    """(last_wins, [(char, bytes, or b"" for none)]) with the fewer overrides."""
+    """(highest_wins, [(char, bytes, or b"" for none)]) with the fewer overrides."""
     if encoding == "ISO-2022-JP":
         writes = iso2022jp_table_writes(writes)
     best = None
-    for last_wins in (False, True):
-        derived = derived_writer(encoding, last_wins)
+    for highest_wins in (False, True):
+        derived = derived_writer(encoding, highest_wins)
         listed = []
         for char in sorted(set(derived) | set(writes)):
             wanted, own = writes.get(char), own_write(encoding, derived, char)
@@ -273,7 +273,7 @@ def overrides(encoding, writes):
                 assert wanted is None or wanted != b"", hex(char)
                 listed.append((char, wanted or b""))
         if best is None or len(listed) < len(best[1]):
-            best = (last_wins, listed)
+            best = (highest_wins, listed)
     return best
 
 
@@ -281,34 +281,18 @@ def gb_supplementary(char):
     return gb_four(189000 + char - 0x10000)
 
 
-# The stream of a table: one byte per step, some with more bytes after it.
-#   0x00-0x3F          the previous code point plus (byte - 32)
-#   0x40-0x7F, 1 byte  the previous code point plus (14 bits - 8192)
-#   0x80-0x9F          a run: each slot the previous code point plus one
-#   0xA0-0xBF          a gap: empty slots
-#   0xC0-0xDF          each slot the next code point above the previous one not yet used
-#                      (in this table or the one it refers to; surrogates are skipped)
-#   0xE0-0xEF          slots as in the table referred to
-#   0xF0-0xFF, 2 bytes a code point of 20 bits
-# Counts: low five bits (four for copies) plus one; all ones: 32 (16) plus a LEB128 number.
-def varint(n):
-    out = bytearray()
-    while True:
-        if n < 0x80:
-            out.append(n)
-            return out
-        out.append(0x80 | (n & 0x7F))
-        n >>= 7
-
-
-def counted(base, bits, count):
-    limit = (1 << bits) - 1
-    if count <= limit:
-        return bytearray([base + count - 1])
-    return bytearray([base + limit]) + varint(count - limit - 1)
-
-
-def compress(table):
+# The stream of a table: steps that fill its slots in order, as bits, first bit highest.
+#   0     + d         the previous code point plus a difference d
+#   100   + n         a run: n slots, each the previous code point plus one
+#   101   + n         a gap: n empty slots
+#   1100  + n         n slots, each the next code point above the previous one not yet used (in
+#                     this table or the one it refers to; surrogates skipped)
+#   1101  + n         n slots as in the table it refers to
+#   111   + 0 + 16 bits, or 1 + 21 bits: a code point
+# Counts n are exp-Golomb numbers of order 1 of n - 1; differences d exp-Golomb numbers of the
+# table's order of 2d (d >= 0) or -2d - 1.
+def steps(table):
+    """The steps of a table: greedily the longest run, gap, copy or fresh code points."""
     ref = TABLES[table.ref].values if table.ref else None
     used = bytearray(0x10000)
     if ref:
@@ -327,13 +311,12 @@ def compress(table):
             p += 1
         return p
 
-    out = bytearray()
+    out = []
     prev = 0
     i = 0
     n = len(values)
     while i < n:
         v = values[i]
-        # The longest step of each kind that starts here.
         copy = 0
         while i + copy < n and copies[i + copy]:
             copy += 1
@@ -345,43 +328,25 @@ def compress(table):
             run += 1
         fresh, p = 0, prev
         if prev:
-            while i + fresh < n and values[i + fresh] != 0 and values[i + fresh] < 0x10000 \
-                    and values[i + fresh] == next_unused(p):
+            while i + fresh < n and 0 < values[i + fresh] < 0x10000 and values[i + fresh] == next_unused(p):
                 p = values[i + fresh]
-                used[p] = 1  # marked as the decoder marks them, undone below if unused
+                used[p] = 1
                 fresh += 1
             for k in range(fresh):
                 used[values[i + k]] = 0
         best = max(copy, gap, run, fresh)
         if best >= 1:
-            if best == copy:
-                out += counted(0xE0, 4, copy)
-                step = copy
-            elif best == gap:
-                out += counted(0xA0, 5, gap)
-                step = gap
-            elif best == run:
-                out += counted(0x80, 5, run)
-                step = run
-            else:
-                out += counted(0xC0, 5, fresh)
-                step = fresh
-            for k in range(step):
+            kind = "copy" if best == copy else "gap" if best == gap else "run" if best == run else "fresh"
+            out.append((kind, best))
+            for k in range(best):
                 w = values[i + k]
                 if w:
                     if w < 0x10000:
                         used[w] = 1
                     prev = w
-            i += step
+            i += best
             continue
-        d = v - prev
-        if -32 <= d < 32:
-            out.append(d + 32)
-        elif -8192 <= d < 8192:
-            out += bytes([0x40 | ((d + 8192) >> 8), (d + 8192) & 0xFF])
-        else:
-            assert v < 1 << 20
-            out += bytes([0xF0 | (v >> 16), (v >> 8) & 0xFF, v & 0xFF])
+        out.append(("value", v, v - prev))
         if v < 0x10000:
             used[v] = 1
         prev = v
@@ -389,7 +354,57 @@ def compress(table):
     return out
 
 
-def expand(table, stream):
+class BitWriter:
+    def __init__(self):
+        self.bits = []
+
+    def put(self, value, count):
+        self.bits += [(value >> k) & 1 for k in range(count - 1, -1, -1)]
+
+    def exp_golomb(self, n, order):
+        m = n + (1 << order)
+        self.put(0, m.bit_length() - order - 1)
+        self.put(m, m.bit_length())
+
+    def bytes(self):
+        bits = self.bits + [0] * (-len(self.bits) % 8)
+        return bytes(int("".join(map(str, bits[k:k + 8])), 2) for k in range(0, len(bits), 8))
+
+
+def exp_golomb_length(n, order):
+    m = n + (1 << order)
+    return 2 * m.bit_length() - order - 1
+
+
+def encode_steps(table_steps, order):
+    out = BitWriter()
+    prefixes = {"run": (0b100, 3), "gap": (0b101, 3), "fresh": (0b1100, 4), "copy": (0b1101, 4)}
+    for step in table_steps:
+        if step[0] != "value":
+            out.put(*prefixes[step[0]])
+            out.exp_golomb(step[1] - 1, 1)
+            continue
+        _, v, d = step
+        zigzag = 2 * d if d >= 0 else -2 * d - 1
+        wide = 16 if v < 0x10000 else 21
+        if 1 + exp_golomb_length(zigzag, order) <= 4 + wide:
+            out.put(0, 1)
+            out.exp_golomb(zigzag, order)
+        else:
+            out.put(0b111, 3)
+            out.put(0 if wide == 16 else 1, 1)
+            out.put(v, wide)
+    return out.bytes()
+
+
+def compress(table):
+    """(difference order, stream): the order that gives the shortest stream."""
+    table_steps = steps(table)
+    return min(((order, encode_steps(table_steps, order)) for order in range(12)),
+               key=lambda pair: len(pair[1]))
+
+
+def expand(table, order, stream):
     """The decoder's reading of a stream, as src/codec/MultiByteTables.cpp does it."""
     ref = TABLES[table.ref].values if table.ref else None
     used = bytearray(0x10000)
@@ -398,59 +413,57 @@ def expand(table, stream):
             if v < 0x10000:
                 used[v] = 1
     values = [0] * (table.rows * table.columns)
-    order = list(table.slots())
-    pos = prev = at = 0
+    slots = list(table.slots())
+    bit = prev = at = 0
 
-    def take():
-        nonlocal pos
-        pos += 1
-        return stream[pos - 1]
+    def take(count):
+        nonlocal bit
+        n = 0
+        for _ in range(count):
+            n = n << 1 | (stream[bit >> 3] >> (7 - (bit & 7))) & 1
+            bit += 1
+        return n
 
-    def count(byte, bits):
-        low = byte & ((1 << bits) - 1)
-        if low < (1 << bits) - 1:
-            return low + 1
-        n, shift = 0, 0
-        while True:
-            b = take()
-            n |= (b & 0x7F) << shift
-            shift += 7
-            if b < 0x80:
-                return n + (1 << bits)
+    def exp_golomb(k):
+        zeros = 0
+        while take(1) == 0:
+            zeros += 1
+        return ((1 << (zeros + k)) | take(zeros + k)) - (1 << k)
 
     def put(v):
         nonlocal prev, at
-        values[order[at]] = v
+        values[slots[at]] = v
         at += 1
         if v:
             if v < 0x10000:
                 used[v] = 1
             prev = v
 
-    while pos < len(stream):
-        b = take()
-        if b < 0x40:
-            put(prev + b - 32)
-        elif b < 0x80:
-            put(prev + (((b & 0x3F) << 8) | take()) - 8192)
-        elif b < 0xA0:
-            for _ in range(count(b, 5)):
+    while at < len(slots):
+        if take(1) == 0:
+            z = exp_golomb(order)
+            put(prev + (z >> 1 if z % 2 == 0 else -(z + 1 >> 1)))
+            continue
+        kind = take(2)
+        if kind == 0b11:
+            put(take(21 if take(1) else 16))
+            continue
+        if kind == 0b10:
+            kind = 0b100 | take(1)
+        count = exp_golomb(1) + 1
+        for _ in range(count):
+            if kind == 0b00:
                 put(prev + 1)
-        elif b < 0xC0:
-            at += count(b, 5)
-        elif b < 0xE0:
-            for _ in range(count(b, 5)):
+            elif kind == 0b01:
+                at += 1
+            elif kind == 0b100:
                 p = prev + 1
                 while used[p] or 0xD800 <= p <= 0xDFFF:
                     p += 1
                 put(p)
-        elif b < 0xF0:
-            for _ in range(count(b, 4)):
-                s = order[at]
+            else:
+                s = slots[at]
                 put(ref[s] if s < len(ref) else 0)
-        else:
-            hi, mid, lo = b & 0x0F, take(), take()
-            put(hi << 16 | mid << 8 | lo)
     return values
 
 
@@ -479,9 +492,10 @@ def main():
     text = [f"// Generated by scripts/gen-multibyte-tables.py from glibc {platform.libc_ver()[1]}'s "
             "iconv; do not edit.\n"]
     total = 0
+    orders = {}
     for name, table in TABLES.items():
-        stream = compress(table)
-        assert expand(table, stream) == table.values, name
+        orders[name], stream = compress(table)
+        assert expand(table, orders[name], stream) == table.values, name
         total += len(stream)
         print(f"{name}: {len(stream)} bytes")
         text.append(c_bytes(f"k{name}Stream", stream))
@@ -490,7 +504,7 @@ def main():
         blocks = ", ".join(f"{{{a}, {b}, {c}, {d}}}" for a, b, c, d in table.order)
         ref = f"TableId::{table.ref}" if table.ref else "TableId::None"
         text.append(f"    {{TableId::{name}, {table.rows}, {table.columns}, {ref}, {len(table.order)}, "
-                    f"{{{{{blocks}}}}}, k{name}Stream}},\n")
+                    f"{{{{{blocks}}}}}, {orders[name]}, k{name}Stream}},\n")
     text.append("};\n\n")
 
     text.append("// Big5-HKSCS codes read as two characters: {code, first, second}.\n")
@@ -504,9 +518,9 @@ def main():
     text.append("// Where the writers differ from the inverted tables: {character, code (0: none)}.\n")
     rules = []
     for encoding in ENCODINGS:
-        last_wins, listed = overrides(encoding, all_writes[encoding])
+        highest_wins, listed = overrides(encoding, all_writes[encoding])
         total += 8 * len(listed)
-        print(f"{encoding}: {len(listed)} overrides, the {'last' if last_wins else 'first'} code wins")
+        print(f"{encoding}: {len(listed)} overrides, the {'highest' if highest_wins else 'lowest'} code wins")
         name = ENCODER_NAMES[encoding]
         if listed:
             text.append(f"constexpr WriterOverride k{name}Overrides[] = {{\n")
@@ -514,9 +528,9 @@ def main():
                 value = int.from_bytes(code, "big") if code else 0
                 text.append(f"    {{0x{char:04X}, 0x{value:X}}},\n")
             text.append("};\n")
-        rules.append(f"    {{WriterId::{name}, {'true' if last_wins else 'false'}, "
+        rules.append(f"    {{WriterId::{name}, {'true' if highest_wins else 'false'}, "
                      f"{f'k{name}Overrides' if listed else '{}'}}},\n")
-    text.append("\n// {writer, whether the last of several codes of a character wins, overrides}\n")
+    text.append("\n// {writer, whether the highest of several codes of a character wins, overrides}\n")
     text.append("constexpr StoredWriterRule kStoredWriterRules[] = {\n" + "".join(rules) + "};\n")
 
     with open(out_path, "w") as f:

@@ -18,10 +18,9 @@ std::uint32_t big5Code(std::size_t row, std::size_t column) {
     return static_cast<std::uint32_t>(0x87 + row) << 8 | trail;
 }
 
-CodeWriter makeBig5HkscsWriter() {
-    std::vector<CodeWriter::Listed> listed{{0x80, 0x80}};
-    listTable(listed, TableId::Big5Hkscs, kBig5Columns, big5Code);
-    return CodeWriter(std::move(listed), writerRule(WriterId::Big5Hkscs));
+void listBig5HkscsCodes(CodeWriter& writer) {
+    writer.add(0x80, 0x80);
+    writer.addTable(TableId::Big5Hkscs, kBig5Columns, big5Code);
 }
 
 bool startsBig5Pair(char32_t c) {
@@ -79,7 +78,7 @@ public:
 
 private:
     std::span<const char32_t> m_table = multiByteTable(TableId::Big5Hkscs);
-    LazyCodeWriter m_writer{makeBig5HkscsWriter};
+    LazyCodeWriter m_writer{WriterId::Big5Hkscs, listBig5HkscsCodes};
 };
 
 } // namespace

@@ -1,38 +1,36 @@
 #include "codec/CodeWriter.h"
 
-#include <algorithm>
-
 namespace veilpost {
 
-CodeWriter::CodeWriter(std::vector<Listed> listed, WriterRule rule) {
-    std::stable_sort(listed.begin(), listed.end(),
-                     [](const Listed& a, const Listed& b) { return a.character < b.character; });
-    m_codes.reserve(listed.size());
-    for (const Listed& entry : listed) {
-        if (!m_codes.empty() && m_codes.back().first == entry.character) {
-            if (rule.lastCodeWins) m_codes.back().second = entry.code;
-            continue;
-        }
-        m_codes.emplace_back(entry.character, entry.code);
-    }
-    for (const WriterOverride& override : rule.overrides) {
-        const auto at = std::lower_bound(m_codes.begin(), m_codes.end(),
-                                         std::pair<char32_t, std::uint32_t>(override.character, 0));
-        const bool listedAlready = at != m_codes.end() && at->first == override.character;
-        if (override.code == 0) {
-            if (listedAlready) m_codes.erase(at);
-        } else if (listedAlready) {
-            at->second = override.code;
-        } else {
-            m_codes.emplace(at, override.character, override.code);
-        }
-    }
+CodeWriter::CodeWriter(WriterRule rule, Lister list)
+    : m_highestWins(rule.highestCodeWins), m_pages(0x110000 / 256) {
+    list(*this);
+    for (const WriterOverride& override : rule.overrides)
+        slot(override.character) = override.code;
+}
+
+void CodeWriter::add(char32_t c, std::uint32_t code) {
+    std::uint32_t& held = slot(c);
+    if (held == 0 || (m_highestWins ? code > held : code < held)) held = code;
+}
+
+void CodeWriter::addTable(TableId id, std::size_t columns,
+                          std::uint32_t (*codeOf)(std::size_t row, std::size_t column)) {
+    const auto table = multiByteTable(id);
+    for (std::size_t s = 0; s < table.size(); ++s)
+        if (table[s] != 0) add(table[s], codeOf(s / columns, s % columns));
 }
 
 std::uint32_t CodeWriter::find(char32_t c) const {
-    const auto at =
-        std::lower_bound(m_codes.begin(), m_codes.end(), std::pair<char32_t, std::uint32_t>(c, 0));
-    return at != m_codes.end() && at->first == c ? at->second : 0;
+    if (c >= 0x110000) return 0;
+    const auto& page = m_pages[c / 256];
+    return page ? (*page)[c % 256] : 0;
+}
+
+std::uint32_t& CodeWriter::slot(char32_t c) {
+    auto& page = m_pages.at(c / 256);
+    if (!page) page = std::make_unique<Page>();
+    return (*page)[c % 256];
 }
 
 void appendCode(std::string& out, std::uint32_t code) {

@@ -2,60 +2,61 @@
 
 #include "codec/MultiByteTables.h"
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace veilpost {
 
-// An encoding's tables inverted: the code a writer writes for a character.
+// An encoding's tables inverted: the code a writer writes for a character. A code is its bytes
+// as a number, first byte highest (0x8FA2C3, 0x5C).
 class CodeWriter {
 public:
-    struct Listed {
-        std::uint32_t code; // bytes, first byte highest
-        char32_t character;
-    };
+    // Lists every code the encoding reads as one character (add, addTable).
+    using Lister = void (*)(CodeWriter& writer);
 
-    // `listed`: the codes the encoding reads as one character each, in the encoding's order;
     // `rule` picks among several codes of one character and names the exceptions.
-    CodeWriter(std::vector<Listed> listed, WriterRule rule);
+    CodeWriter(WriterRule rule, Lister list);
+
+    // A code the encoding reads as `c`.
+    void add(char32_t c, std::uint32_t code);
+
+    // The slots of a table that hold a character, with `codeOf(row, column)` as code.
+    void addTable(TableId id, std::size_t columns,
+                  std::uint32_t (*codeOf)(std::size_t row, std::size_t column));
 
     // The code of `c`, 0 when it has none.
     [[nodiscard]] std::uint32_t find(char32_t c) const;
 
 private:
-    std::vector<std::pair<char32_t, std::uint32_t>> m_codes; // sorted by character
-};
+    using Page = std::array<std::uint32_t, 256>;
 
-// Lists the slots of a table that hold a character, with `codeOf(row, column)` as code.
-template <class CodeOf>
-void listTable(std::vector<CodeWriter::Listed>& listed, TableId id, std::size_t columns,
-               CodeOf codeOf) {
-    const auto table = multiByteTable(id);
-    for (std::size_t slot = 0; slot < table.size(); ++slot)
-        if (table[slot] != 0)
-            listed.push_back({codeOf(slot / columns, slot % columns), table[slot]});
-}
+    std::uint32_t& slot(char32_t c);
+
+    bool m_highestWins;
+    std::vector<std::unique_ptr<Page>> m_pages; // by code point / 256, made when first used
+};
 
 // Appends the bytes of a code: as many as it has, first byte highest.
 void appendCode(std::string& out, std::uint32_t code);
 
-// A CodeWriter made at its first use.
+// The CodeWriter of a writer, made at its first use.
 class LazyCodeWriter {
 public:
-    using Make = CodeWriter (*)();
-    explicit LazyCodeWriter(Make make) : m_make(make) {}
+    LazyCodeWriter(WriterId id, CodeWriter::Lister list) : m_id(id), m_list(list) {}
 
     [[nodiscard]] const CodeWriter& get() const {
-        std::call_once(m_made, [this] { m_writer.emplace(m_make()); });
+        std::call_once(m_made, [this] { m_writer.emplace(writerRule(m_id), m_list); });
         return *m_writer;
     }
 
 private:
-    Make m_make;
+    WriterId m_id;
+    CodeWriter::Lister m_list;
     mutable std::once_flag m_made;
     mutable std::optional<CodeWriter> m_writer;
 };

@@ -18,12 +18,10 @@ std::uint32_t shiftJisCode(std::size_t row, std::size_t column) {
     return static_cast<std::uint32_t>(lead << 8 | trail);
 }
 
-CodeWriter makeCp932Writer() {
-    std::vector<CodeWriter::Listed> listed;
+void listCp932Codes(CodeWriter& writer) {
     for (std::uint32_t byte = 0xA1; byte <= 0xDF; ++byte)
-        listed.push_back({byte, 0xFF61 + (byte - 0xA1)});
-    listTable(listed, TableId::Cp932, 94, shiftJisCode);
-    return CodeWriter(std::move(listed), writerRule(WriterId::Cp932));
+        writer.add(0xFF61 + (byte - 0xA1), byte);
+    writer.addTable(TableId::Cp932, 94, shiftJisCode);
 }
 
 class Cp932Codec final : public TableCodec {
@@ -54,7 +52,7 @@ public:
 
 private:
     std::span<const char32_t> m_table = multiByteTable(TableId::Cp932);
-    LazyCodeWriter m_writer{makeCp932Writer};
+    LazyCodeWriter m_writer{WriterId::Cp932, listCp932Codes};
 };
 
 } // namespace

@@ -17,17 +17,15 @@ std::uint32_t eucRowCode(std::size_t row, std::size_t column) {
     return static_cast<std::uint32_t>((0xA1 + row) << 8 | (0xA1 + column));
 }
 
-CodeWriter makeEucJpMsWriter() {
-    std::vector<CodeWriter::Listed> listed;
+void listEucJpMsCodes(CodeWriter& writer) {
     for (std::uint32_t byte = 0x80; byte <= 0x9F; ++byte)
-        if (byte != 0x8E && byte != 0x8F) listed.push_back({byte, byte});
+        if (byte != 0x8E && byte != 0x8F) writer.add(byte, byte);
     for (std::uint32_t byte = 0xA1; byte <= 0xDF; ++byte)
-        listed.push_back({0x8E00 | byte, 0xFF61 + (byte - 0xA1)});
-    listTable(listed, TableId::EucJpMs0208, 94, eucRowCode);
-    listTable(listed, TableId::EucJpMs0212, 94, [](std::size_t row, std::size_t column) {
-        return 0x8F0000 | eucRowCode(row, column);
+        writer.add(0xFF61 + (byte - 0xA1), 0x8E00 | byte);
+    writer.addTable(TableId::EucJpMs0208, 94, eucRowCode);
+    writer.addTable(TableId::EucJpMs0212, 94, [](std::size_t row, std::size_t column) {
+        return std::uint32_t(0x8F0000) | eucRowCode(row, column);
     });
-    return CodeWriter(std::move(listed), writerRule(WriterId::EucJpMs));
 }
 
 class EucJpMsCodec final : public TableCodec {
@@ -64,7 +62,7 @@ public:
 private:
     std::span<const char32_t> m_0208 = multiByteTable(TableId::EucJpMs0208);
     std::span<const char32_t> m_0212 = multiByteTable(TableId::EucJpMs0212);
-    LazyCodeWriter m_writer{makeEucJpMsWriter};
+    LazyCodeWriter m_writer{WriterId::EucJpMs, listEucJpMsCodes};
 };
 
 } // namespace

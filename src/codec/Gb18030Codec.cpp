@@ -27,13 +27,11 @@ std::uint32_t gbkCode(std::size_t row, std::size_t column) {
     return static_cast<std::uint32_t>(0x81 + row) << 8 | trail;
 }
 
-CodeWriter makeGb18030Writer() {
-    std::vector<CodeWriter::Listed> listed;
-    listTable(listed, TableId::Gbk, 190, gbkCode);
-    listTable(listed, TableId::Gb18030Four, 10, [](std::size_t row, std::size_t column) {
+void listGb18030Codes(CodeWriter& writer) {
+    writer.addTable(TableId::Gbk, 190, gbkCode);
+    writer.addTable(TableId::Gb18030Four, 10, [](std::size_t row, std::size_t column) {
         return gbFourByteCode(static_cast<std::uint32_t>(row * 10 + column));
     });
-    return CodeWriter(std::move(listed), writerRule(WriterId::Gb18030));
 }
 
 class Gb18030Codec final : public TableCodec {
@@ -76,7 +74,7 @@ public:
 private:
     std::span<const char32_t> m_two = multiByteTable(TableId::Gbk);
     std::span<const char32_t> m_four = multiByteTable(TableId::Gb18030Four);
-    LazyCodeWriter m_writer{makeGb18030Writer};
+    LazyCodeWriter m_writer{WriterId::Gb18030, listGb18030Codes};
 };
 
 } // namespace

@@ -15,12 +15,10 @@ enum class JisSet : std::uint32_t { Ascii, Roman, Jis0208, None };
 
 constexpr char kIsoEscape = '\x1B';
 
-CodeWriter makeIso2022JpWriter() {
-    std::vector<CodeWriter::Listed> listed;
-    listTable(listed, TableId::Jis0208, 94, [](std::size_t row, std::size_t column) {
+void listIso2022JpCodes(CodeWriter& writer) {
+    writer.addTable(TableId::Jis0208, 94, [](std::size_t row, std::size_t column) {
         return static_cast<std::uint32_t>((0x21 + row) << 8 | (0x21 + column));
     });
-    return CodeWriter(std::move(listed), writerRule(WriterId::Iso2022Jp));
 }
 
 // The byte of `c` in JIS X 0201 Roman, 0 when it has none there.
@@ -99,7 +97,7 @@ public:
 
 private:
     std::span<const char32_t> m_table = multiByteTable(TableId::Jis0208);
-    LazyCodeWriter m_writer{makeIso2022JpWriter};
+    LazyCodeWriter m_writer{WriterId::Iso2022Jp, listIso2022JpCodes};
 };
 
 } // namespace

@@ -26,12 +26,14 @@ struct StoredTable {
     TableId ref;
     std::uint8_t blockCount;
     std::array<Block, 3> blocks;
+    // The exp-Golomb order of the differences between code points.
+    std::uint8_t differenceOrder;
     std::span<const unsigned char> stream;
 };
 
 struct StoredWriterRule {
     WriterId id;
-    bool lastCodeWins;
+    bool highestCodeWins;
     std::span<const WriterOverride> overrides;
 };
 
@@ -45,86 +47,98 @@ const StoredTable& storedTable(TableId id) {
     std::abort(); // every id but None is stored: a missing one is a fault of the build
 }
 
-// Reads a stream (scripts/gen-multibyte-tables.py writes it; the format is described there).
+// Reads a stream of bits, first bit highest.
+class BitReader {
+public:
+    explicit BitReader(std::span<const unsigned char> bytes) : m_bytes(bytes) {}
+
+    std::uint32_t take(int count) {
+        std::uint32_t n = 0;
+        for (; count > 0; --count, ++m_bit)
+            n = n << 1 | ((m_bytes[m_bit >> 3] >> (7 - (m_bit & 7))) & 1);
+        return n;
+    }
+
+    // An exp-Golomb number of order `order`.
+    std::uint32_t expGolomb(int order) {
+        int zeros = 0;
+        while (take(1) == 0)
+            ++zeros;
+        return ((1u << (zeros + order)) | take(zeros + order)) - (1u << order);
+    }
+
+private:
+    std::span<const unsigned char> m_bytes;
+    std::size_t m_bit = 0;
+};
+
+// Fills a table from its stream; scripts/gen-multibyte-tables.py writes the streams and
+// describes their steps.
 class StreamReader {
 public:
     StreamReader(const StoredTable& stored, std::span<const char32_t> ref)
-        : m_stream(stored.stream), m_ref(ref), m_used(0x10000),
+        : m_stored(stored), m_bits(stored.stream), m_ref(ref), m_used(0x10000),
           m_values(std::size_t(stored.rows) * stored.columns) {
         for (std::size_t b = 0; b < stored.blockCount; ++b) {
             const Block& block = stored.blocks[b];
             for (std::size_t row = block.firstRow; row <= block.lastRow; ++row)
                 for (std::size_t column = block.firstColumn; column <= block.lastColumn; ++column)
-                    m_order.push_back(static_cast<std::uint32_t>(row * stored.columns + column));
+                    m_slots.push_back(static_cast<std::uint32_t>(row * stored.columns + column));
         }
         for (const char32_t c : ref)
-            if (c < m_used.size()) m_used[c] = true;
+            if (c < m_used.size()) m_used[c] = 1;
     }
 
     std::vector<char32_t> read() && {
-        while (m_pos < m_stream.size()) {
-            const unsigned byte = take();
-            if (byte < 0x40) {
-                put(m_prev + byte - 32);
-            } else if (byte < 0x80) {
-                put(m_prev + (((byte & 0x3F) << 8) | take()) - 8192);
-            } else if (byte < 0xA0) {
-                for (std::size_t n = count(byte, 5); n > 0; --n)
+        while (m_at < m_slots.size()) {
+            if (m_bits.take(1) == 0) {
+                const std::uint32_t zigzag = m_bits.expGolomb(m_stored.differenceOrder);
+                put(zigzag % 2 == 0 ? m_prev + zigzag / 2 : m_prev - (zigzag + 1) / 2);
+                continue;
+            }
+            const std::uint32_t kind = m_bits.take(2);
+            if (kind == 0b11) {
+                put(m_bits.take(m_bits.take(1) != 0 ? 21 : 16));
+                continue;
+            }
+            const bool fromRef = kind == 0b10 && m_bits.take(1) != 0;
+            for (std::uint32_t n = m_bits.expGolomb(1) + 1; n > 0; --n) {
+                if (kind == 0b00) {
                     put(m_prev + 1);
-            } else if (byte < 0xC0) {
-                m_at += count(byte, 5);
-            } else if (byte < 0xE0) {
-                for (std::size_t n = count(byte, 5); n > 0; --n)
+                } else if (kind == 0b01) {
+                    ++m_at; // a gap
+                } else if (!fromRef) {
                     put(nextUnused());
-            } else if (byte < 0xF0) {
-                for (std::size_t n = count(byte, 4); n > 0; --n) {
-                    const std::uint32_t slot = m_order.at(m_at);
+                } else {
+                    const std::uint32_t slot = m_slots[m_at];
                     put(slot < m_ref.size() ? m_ref[slot] : 0);
                 }
-            } else {
-                const unsigned high = byte & 0x0F;
-                const unsigned middle = take();
-                put(char32_t(high << 16 | middle << 8 | take()));
             }
         }
         return std::move(m_values);
     }
 
 private:
-    unsigned take() { return m_stream[m_pos++]; }
-
-    // The low `bits` bits plus one; when all are set, a larger count follows (LEB128).
-    std::size_t count(unsigned byte, int bits) {
-        const unsigned all = (1u << bits) - 1;
-        if ((byte & all) != all) return (byte & all) + 1;
-        std::size_t n = 0;
-        for (int shift = 0;; shift += 7) {
-            const unsigned next = take();
-            n |= std::size_t(next & 0x7F) << shift;
-            if (next < 0x80) return n + all + 1;
-        }
-    }
-
     char32_t nextUnused() const {
         char32_t c = m_prev + 1;
-        while (c < m_used.size() && (m_used[c] || (c >= 0xD800 && c <= 0xDFFF)))
+        while (c < m_used.size() && (m_used[c] != 0 || (c >= 0xD800 && c <= 0xDFFF)))
             ++c;
         return c;
     }
 
     void put(char32_t c) {
-        m_values.at(m_order.at(m_at++)) = c;
+        m_values[m_slots[m_at++]] = c;
         if (c == 0) return;
-        if (c < m_used.size()) m_used[c] = true;
+        if (c < m_used.size()) m_used[c] = 1;
         m_prev = c;
     }
 
-    std::span<const unsigned char> m_stream;
+    const StoredTable& m_stored;
+    BitReader m_bits;
     std::span<const char32_t> m_ref;
-    std::vector<bool> m_used;
-    std::vector<std::uint32_t> m_order;
+    std::vector<std::uint8_t> m_used;
+    std::vector<std::uint32_t> m_slots;
     std::vector<char32_t> m_values;
-    std::size_t m_pos = 0;
     std::size_t m_at = 0;
     char32_t m_prev = 0;
 };
@@ -153,7 +167,7 @@ std::span<const std::uint16_t> uhcSwallowedCodes() {
 
 WriterRule writerRule(WriterId id) {
     for (const StoredWriterRule& rule : kStoredWriterRules)
-        if (rule.id == id) return {rule.lastCodeWins, rule.overrides};
+        if (rule.id == id) return {rule.highestCodeWins, rule.overrides};
     std::abort();
 }
 

@@ -44,10 +44,10 @@ struct WriterOverride {
 
 enum class WriterId : std::uint8_t { Gb18030, Big5Hkscs, EucJpMs, Iso2022Jp, Cp932, Uhc };
 
-// How a writer's inverted tables are made: of several codes of one character, the first or the
-// last listed is written, then the overrides replace what they name.
+// How a writer's inverted tables are made: of several codes of one character, the lowest or the
+// highest (as numbers, first byte highest) is written, then the overrides replace what they name.
 struct WriterRule {
-    bool lastCodeWins;
+    bool highestCodeWins;
     std::span<const WriterOverride> overrides;
 };
 [[nodiscard]] WriterRule writerRule(WriterId id);

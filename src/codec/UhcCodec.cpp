@@ -28,10 +28,8 @@ std::size_t uhcColumnOf(unsigned b) {
     return kUhcColumns;
 }
 
-CodeWriter makeUhcWriter() {
-    std::vector<CodeWriter::Listed> listed;
-    listTable(listed, TableId::Uhc, kUhcColumns, uhcCode);
-    return CodeWriter(std::move(listed), writerRule(WriterId::Uhc));
+void listUhcCodes(CodeWriter& writer) {
+    writer.addTable(TableId::Uhc, kUhcColumns, uhcCode);
 }
 
 class UhcCodec final : public TableCodec {
@@ -63,7 +61,7 @@ public:
 
 private:
     std::span<const char32_t> m_table = multiByteTable(TableId::Uhc);
-    LazyCodeWriter m_writer{makeUhcWriter};
+    LazyCodeWriter m_writer{WriterId::Uhc, listUhcCodes};
 };
 
 } // namespace

@@ -3,14 +3,14 @@
 // bytes (three and four where the encoding has them) read, every Unicode scalar value written,
 // and sequences that go through the shift states, must give the same text and bytes and stop
 // at the same places.
-#include "codec/Iconv.h"
 #include "codec/TableConversion.h"
+
+#include "codec/Iconv.h"
 #include "codec/Utf8.h"
 #include "support/NamedCase.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -139,15 +139,13 @@ TEST_P(WritingStates, WriteEveryCharacterOfTheBmpAsGlibc) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Glibc, WritingStates,
-                         testing::Values(StateCase{"Iso2022JpRoman", "ISO-2022-JP", "\xC2\xA5"},
-                                         StateCase{"Iso2022JpJisX0208", "ISO-2022-JP",
-                                                   "\xE6\xBC\xA2"},
-                                         StateCase{"Big5HkscsHeldLetter", "BIG5-HKSCS",
-                                                   "\xC3\x8A"},
-                                         StateCase{"Big5HkscsHeldSmallLetter", "BIG5-HKSCS",
-                                                   "\xC3\xAA"}),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(
+    Glibc, WritingStates,
+    testing::Values(StateCase{"Iso2022JpRoman", "ISO-2022-JP", "\xC2\xA5"},
+                    StateCase{"Iso2022JpJisX0208", "ISO-2022-JP", "\xE6\xBC\xA2"},
+                    StateCase{"Big5HkscsHeldLetter", "BIG5-HKSCS", "\xC3\x8A"},
+                    StateCase{"Big5HkscsHeldSmallLetter", "BIG5-HKSCS", "\xC3\xAA"}),
+    caseName);
 
 TEST(Iso2022Jp, ReadsEveryEscapeInEveryState) {
     Comparison reading("UTF-8", "ISO-2022-JP");
@@ -232,17 +230,20 @@ INSTANTIATE_TEST_SUITE_P(
         // DEL are themselves in every set; newlines in JIS X 0208 and Roman.
         SequenceCase{"Iso2022JpSets", "ISO-2022-JP",
                      "a\x1B$B$\"$$ \n%!\x7F\x1B(J\\~a \x1B$@0!\x1B(B\\~",
-                     "a\xC2\xA5" "b\\c\xE6\xBC\xA2\xE5\xAD\x97\nd\xE2\x80\xBE" "e~ \xEF\xBF\xA5"},
+                     "a\xC2\xA5"
+                     "b\\c\xE6\xBC\xA2\xE5\xAD\x97\nd\xE2\x80\xBE"
+                     "e~ \xEF\xBF\xA5"},
         // Escapes glibc does not know read as ESC; JIS X 0212 is not ISO-2022-JP's.
-        SequenceCase{"Iso2022JpUnknownEscapes", "ISO-2022-JP",
-                     "\x1B$(D0!\x1B(I1\x1B$A\x1B.A\x1BN!", "\x1B$(D"},
+        SequenceCase{"Iso2022JpUnknownEscapes", "ISO-2022-JP", "\x1B$(D0!\x1B(I1\x1B$A\x1B.A\x1BN!",
+                     "\x1B$(D"},
         // An escape, a code or a byte cut off by the end; bytes above 0x7F.
         SequenceCase{"Iso2022JpEscapeAtEnd", "ISO-2022-JP", "ab\x1B$", "a\xE6\xBC"},
         SequenceCase{"Iso2022JpCodeCutOff", "ISO-2022-JP", "\x1B$B0!0", "\xE6\xBC\xA2\xE2\x80"},
         SequenceCase{"Iso2022JpHighByte", "ISO-2022-JP", "\x1B$B0!\xB0\xA1", "\xC3\xA9\x1B(B"},
         // Characters it cannot write, tag characters among them, in each set.
         SequenceCase{"Iso2022JpUnwritable", "ISO-2022-JP", "\x1B(J",
-                     "\xE6\xBC\xA2\xC3\xA9\xC2\xA5\xF3\xA0\x80\x81" "a\xF0\x9F\x98\x80"},
+                     "\xE6\xBC\xA2\xC3\xA9\xC2\xA5\xF3\xA0\x80\x81"
+                     "a\xF0\x9F\x98\x80"},
         // The four codes of a letter and an accent; the letters held back until the next
         // character, joined with an accent, put out before anything else, at the end, before
         // a character it cannot write or a tag character, but not before a byte that is no
@@ -250,18 +251,22 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"Big5HkscsPairs", "BIG5-HKSCS", "\x88\x62\x88\x64\x88\xA3\x88\xA5\x88\x66",
                      "\xC3\x8A\xCC\x84\xC3\x8A\xCC\x8C\xC3\xAA\xCC\x84\xC3\xAA\xCC\x8C"},
         SequenceCase{"Big5HkscsLetterAlone", "BIG5-HKSCS", "\x80\x88\xA7",
-                     "\xC3\x8A" "a\xC3\xAA\xC3\x8A\xC3\x8A\xCC\x84\xC3\xAA"},
+                     "\xC3\x8A"
+                     "a\xC3\xAA\xC3\x8A\xC3\x8A\xCC\x84\xC3\xAA"},
         SequenceCase{"Big5HkscsLetterBeforeUnwritable", "BIG5-HKSCS", "\x88",
                      "\xC3\x8A\xEF\xBF\xBF\xCC\x84\xC3\xAA\xF3\xA0\x80\x81\xCC\x8C"},
         SequenceCase{"Big5HkscsLetterBeforeIllFormed", "BIG5-HKSCS", "\x81\x40",
                      "\xC3\x8A\xFF\xCC\x84\xC3\xAA\xCC"},
         SequenceCase{"Big5HkscsAccentsAlone", "BIG5-HKSCS", "\xA1\x40\xFF",
-                     "\xCC\x84\xCC\x8C" "a\xCC\x84\xF0\xA0\x80\x80"},
+                     "\xCC\x84\xCC\x8C"
+                     "a\xCC\x84\xF0\xA0\x80\x80"},
         // Four-byte codes of the BMP table, its gaps, the planes above; 0x80 and 0xFF.
         SequenceCase{"Gb18030FourByteCodes", "GB18030",
                      "\x81\x30\x81\x30\x84\x31\xA4\x39\x90\x30\x81\x30\xE3\x32\x9A\x35\xFE\x51",
                      "\xC2\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF\xF0\xA0\x82\x87"},
-        SequenceCase{"Gb18030Euro", "GB18030", "a\x80" "b",
+        SequenceCase{"Gb18030Euro", "GB18030",
+                     "a\x80"
+                     "b",
                      "\xE2\x82\xAC\xEE\x9E\x8D\xF3\xA0\x80\x81"},
         SequenceCase{"Gb18030CutOff", "GB18030", "\xA1\xA1\x81\x30\x81", "\xE4\xB8"},
         SequenceCase{"Gb18030Unassigned", "GB18030", "\x84\x31\xA5\x30\xE4\x30\x81\x30",
@@ -279,7 +284,10 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"Cp932LeadAtEnd", "CP932", "a\x81", "\xE3"},
         // A code glibc rejects after reading it, in the middle of a text; the other Hangul
         // syllables; 0xC9 and 0xFE, leads of nothing.
-        SequenceCase{"UhcSwallowedCode", "CP949", "a\xA2\xE8" "b", "\xEA\xB0\x82"},
+        SequenceCase{"UhcSwallowedCode", "CP949",
+                     "a\xA2\xE8"
+                     "b",
+                     "\xEA\xB0\x82"},
         SequenceCase{"UhcBadLeads", "CP949", "\x81\x41\xC9\xA1", "\xEC\x95\x88\xF3\xA0\x80\x81"},
         SequenceCase{"UhcFe", "CP949", "\xFE\xA1", "\xE2\x82\xAC\xC2\xAE"}),
     caseName);
