@@ -57,18 +57,11 @@ public:
             }
             appendCode(out, m_writer.get().find(held));
         }
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-            return true;
-        }
         if (startsBig5Pair(c)) {
             state = c;
             return true;
         }
-        const std::uint32_t code = m_writer.get().find(c);
-        if (code == 0) return false;
-        appendCode(out, code);
-        return true;
+        return appendAsciiOrCode(out, c, m_writer.get());
     }
 
     void endWriting(std::uint32_t& state, std::string& out) const override {

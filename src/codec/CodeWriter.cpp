@@ -39,4 +39,15 @@ void appendCode(std::string& out, std::uint32_t code) {
         out.push_back(static_cast<char>((code >> shift) & 0xFF));
 }
 
+bool appendAsciiOrCode(std::string& out, char32_t c, const CodeWriter& writer) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+        return true;
+    }
+    const std::uint32_t code = writer.find(c);
+    if (code == 0) return false;
+    appendCode(out, code);
+    return true;
+}
+
 } // namespace veilpost

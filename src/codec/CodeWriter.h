@@ -44,6 +44,10 @@ private:
 // Appends the bytes of a code: as many as it has, first byte highest.
 void appendCode(std::string& out, std::uint32_t code);
 
+// Appends ASCII as itself, as every one of these encodings writes it, and any other character
+// by its code; false when it has none.
+bool appendAsciiOrCode(std::string& out, char32_t c, const CodeWriter& writer);
+
 // The CodeWriter of a writer, made at its first use.
 class LazyCodeWriter {
 public:

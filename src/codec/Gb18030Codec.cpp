@@ -58,14 +58,7 @@ public:
     }
 
     bool write(char32_t c, std::uint32_t&, std::string& out) const override {
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-            return true;
-        }
-        if (const std::uint32_t code = m_writer.get().find(c)) {
-            appendCode(out, code);
-            return true;
-        }
+        if (appendAsciiOrCode(out, c, m_writer.get())) return true;
         if (c < 0x10000 || c > 0x10FFFF) return false;
         appendCode(out, gbFourByteCode(kFirstSupplementaryIndex + (c - 0x10000)));
         return true;

@@ -49,14 +49,7 @@ public:
     }
 
     bool write(char32_t c, std::uint32_t&, std::string& out) const override {
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-            return true;
-        }
-        const std::uint32_t code = m_writer.get().find(c);
-        if (code == 0) return false;
-        appendCode(out, code);
-        return true;
+        return appendAsciiOrCode(out, c, m_writer.get());
     }
 
 private:
