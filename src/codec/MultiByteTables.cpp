@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdlib>
 #include <mutex>
-#include <string_view>
 #include <vector>
 
 namespace veilpost {
