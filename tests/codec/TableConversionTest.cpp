@@ -152,7 +152,8 @@ TEST(Iso2022Jp, ReadsEveryEscapeInEveryState) {
     for (const std::string& prefix : statePrefixes("ISO-2022-JP"))
         for (int b1 = 0; b1 < 256 && !reading.givenUp(); ++b1)
             for (int b2 = 0; b2 < 256; ++b2)
-                reading.same(prefix + "\x1B"s + char(b1) + char(b2) + "!!");
+                for (const std::string_view after : {"", "!!"})
+                    reading.same(prefix + "\x1B"s + char(b1) + char(b2) + std::string(after));
 }
 
 TEST(EucJpMs, ReadsEveryCodeAfter0x8F) {
