@@ -143,9 +143,7 @@ export function auditPage(input, options = {}) {
   const flags = (typeof input === 'string' ? 1 : 0) |
                 (choice('language', options.language, LANGUAGES, 'en') ? 2 : 0);
   const [at, size] = put(input);
-  const { findings, error } = take(engine._vp_audit_page(at, size, flags), (r) => r.json());
-  if (error) throw new Error(error);
-  return findings;
+  return take(engine._vp_audit_page(at, size, flags), (r) => r.json()).findings;
 }
 
 export function encode(text, options = {}) {

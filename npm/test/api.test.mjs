@@ -1,8 +1,12 @@
 // The package's API on small pages: what a browser reads stays, encodings and failures are
 // the command line's, and wrong arguments are refused.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import { test } from 'node:test';
-import { veilpost } from './support.mjs';
+import { nativeCli, veilpost } from './support.mjs';
 
 const { scramblePage, descramblePage, auditPage, encode, decode } = veilpost;
 
@@ -80,6 +84,9 @@ test('a page that cannot be read without loss comes back unchanged, with the rea
   assert.equal(result.page, bytes);
   assert.equal(result.error, 'cannot be read as ISO-8859-3 without loss');
   assert.equal(result.statistics.failedFiles, 1);
+  // The reason in German, for a German window; the command line's English by default.
+  assert.equal(scramblePage(bytes, { language: 'de' }).error,
+               'lässt sich nicht ohne Verlust als ISO-8859-3 lesen');
 });
 
 test('a page over 256 MiB fails as a file that large does', () => {
@@ -89,21 +96,65 @@ test('a page over 256 MiB fails as a file that large does', () => {
   assert.equal(result.statistics.failedFiles, 1);
 });
 
-test('a page in an East Asian multibyte encoding is refused whole, for now', () => {
-  const bytes = new TextEncoder().encode('<meta charset="euc-kr"><p>a@b.de</p>');
-  const result = scramblePage(bytes);
-  assert.equal(result.page, bytes);
-  assert.equal(result.error,
-               'pages in EUC-KR are not read by the WebAssembly engine yet');
-  assert.equal(result.statistics.failedFiles, 1);
-  assert.throws(() => auditPage(bytes), /EUC-KR are not read/);
-  // The reason in German, for a German window; the command line's English by default.
-  assert.equal(scramblePage(bytes, { language: 'de' }).error,
-               'Seiten in EUC-KR liest die WebAssembly-Engine noch nicht');
-  assert.throws(() => auditPage(bytes, { language: 'de' }), /^Error: Seiten in EUC-KR/);
-  assert.throws(() => scramblePage(bytes, { language: 'fr' }), TypeError);
-  // Decoded by the caller, the same page is text like any other.
-  assert.equal(scramblePage('<meta charset="euc-kr"><p>a@b.de</p>').changed, true);
+// A page in each East Asian multibyte encoding: its letters (from the rows and extensions that
+// only some converters have: NEC's and IBM's, JIS X 0212, four-byte GB18030, HKSCS's letter and
+// accent in one code), an address in the text and one in a link, as bytes. The last page fails
+// alike everywhere: gb18030 reads 0x80 as the euro sign but writes that otherwise.
+const EAST_ASIAN = [
+  ['euc-kr', [0xbe, 0xc8, 0xb3, 0xe7, 0x20, 0x81, 0x41]], // 안녕 갂
+  ['shift_jis', [0x83, 0x81, 0x81, 0x5b, 0x83, 0x8b, 0x20, 0x87, 0x40, 0x20, 0xfb, 0xfc]], // メール ① 髙
+  ['euc-jp', [0xcf, 0xa2, 0xcd, 0xed, 0x20, 0x8f, 0xb0, 0xa1, 0x20, 0x8e, 0xb1]], // 連絡 丂 ｱ
+  ['iso-2022-jp', [0x1b, 0x24, 0x42, 0x4f, 0x22, 0x4d, 0x6d, 0x1b, 0x28, 0x42, 0x20, 0x1b, 0x28,
+                   0x4a, 0x5c, 0x1b, 0x28, 0x42]], // 連絡 ¥
+  ['gbk', [0xd3, 0xca, 0xbc, 0xfe, 0x20, 0x80]], // 邮件 €
+  ['gb18030', [0xd3, 0xca, 0xbc, 0xfe, 0x20, 0x94, 0x39, 0xfc, 0x36, 0x20, 0xa8, 0xbc]], // 邮件 😀 ḿ
+  ['big5', [0xab, 0x48, 0x20, 0x88, 0x62, 0x20, 0x8b, 0xfa]], // 信 Ê̄ 𠂇
+  ['gb18030', [0x80]],
+];
+
+function eastAsianPage(label, letters) {
+  const ascii = (text) => [...text].map((c) => c.charCodeAt(0));
+  return Uint8Array.from([...ascii(`<meta charset="${label}"><p>`), ...letters,
+                          ...ascii(' a@b.de <a href="mailto:c@d.de">'), ...letters,
+                          ...ascii('</a></p>\n')]);
+}
+
+// The native command line over one page in a scratch folder: its json report and the page after.
+function nativeRun(args, bytes) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'veilpost-api-'));
+  try {
+    const file = path.join(folder, 'page.html');
+    fs.writeFileSync(file, bytes);
+    let out;
+    try {
+      out = execFileSync(nativeCli, [...args, '--quiet', '--report', 'json', file]);
+    } catch (error) {
+      out = error.stdout;
+    }
+    return { report: JSON.parse(out.toString('utf8')), page: new Uint8Array(fs.readFileSync(file)) };
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+test('pages in the East Asian multibyte encodings come out as the command line writes them',
+     { skip: !fs.existsSync(nativeCli) && 'no native command line' }, () => {
+  for (const [label, letters] of EAST_ASIAN) {
+    const bytes = eastAsianPage(label, letters);
+    const tool = nativeRun(['scramble', '--seed', '7', '--targets', 'both'], bytes);
+    const result = scramblePage(bytes, { seed: 7, targets: 'both' });
+    assert.equal(result.error, tool.report.failed[0]?.error, label);
+    assert.equal(result.changed, tool.report.written.length === 1, label);
+    assert.deepEqual(result.page, tool.page, label);
+    assert.deepEqual(result.records.map((r) => [r.old, r.new, r.kind]),
+                     tool.report.records.map((r) => [r.old, r.new, r.kind]), label);
+    assert.deepEqual(descramblePage(result.page).page, nativeRun(['descramble'], tool.page).page,
+                     label);
+    const findings = nativeRun(['audit'], bytes).report.findings;
+    assert.deepEqual(auditPage(bytes).map((f) => [f.line, f.column, f.text, f.reason]),
+                     findings.map((f) => [f.line, f.column, f.text, f.reason]), label);
+  }
+  assert.match(scramblePage(eastAsianPage(...EAST_ASIAN.at(-1))).error, /do not write back/);
 });
 
 test('the audit names what a harvester still reads, and why', () => {
@@ -139,6 +190,7 @@ test('wrong arguments are refused', () => {
     () => scramblePage(page, { seed: -1 }),
     () => scramblePage(page, { seed: 1.5 }),
     () => scramblePage(page, { seed: (1n << 64n) }),
+    () => scramblePage(page, { language: 'fr' }),
     () => encode(null),
     () => auditPage({}),
   ];

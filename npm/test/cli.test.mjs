@@ -117,27 +117,15 @@ test('a read-only page and a page that cannot be read without loss are refused a
   assert.equal(fs.statSync(path.join(b, 'locked.html')).mode & 0o777, 0o444);
 });
 
-test('every page of the corpus as the native tool, but the East Asian ones it refuses',
+test('every page of the corpus as the native tool',
      { skip: !fs.existsSync(corpus) && 'no corpus beside the project' }, () => {
-  const probe = copyOf(corpus, 'corpus-probe');
-  const refused = [...npx(['scramble', '--dry-run', '--quiet', '.'], probe).stderr
-    .matchAll(/^veilpost-cli: (.*): pages in (.*) are not read by the WebAssembly engine yet$/mg)];
-  assert.ok(refused.length <= 14, `${refused.length} pages refused`);
-  for (const [, , charset] of refused)
-    assert.match(charset, /^(Shift_JIS|EUC-JP|ISO-2022-JP|EUC-KR|GBK|gb18030|Big5)$/);
-  const withoutRefused = (name) => {
-    const dir = copyOf(corpus, name);
-    for (const [, page] of refused) fs.rmSync(path.join(dir, page));
-    return dir;
-  };
-  const a = withoutRefused('corpus-native');
-  const b = withoutRefused('corpus-npx');
+  const a = copyOf(corpus, 'corpus-native');
+  const b = copyOf(corpus, 'corpus-npx');
   assertSameRun(['scramble', '--targets', 'both', '--seed', '11', '--report', 'json', '.'], a, b);
   assertSameTrees(a, b);
   assertSameRun(['descramble', '--all-links', '--report', 'json', '.'], a, b);
   assertSameTrees(a, b);
   assertSameRun(['audit', '--report', 'json', '.'], a, b);
-  if (refused.length) test.diagnostic?.(`refused: ${refused.map((m) => m[1]).join(', ')}`);
 });
 
 for (const engine of ['wasm', 'native'])

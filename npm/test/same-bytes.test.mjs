@@ -59,7 +59,6 @@ function recordsOf(report, file) {
 }
 
 function compare(t, pages) {
-  const refused = new Set();
   for (const { cli, api } of OPTION_SETS) {
     const folder = copyPages(pages);
     try {
@@ -76,16 +75,7 @@ function compare(t, pages) {
         const input = new Uint8Array(fs.readFileSync(page));
         const scrambled = veilpost.scramblePage(input, api);
         const toolError = scrambledByTool.failed.find((f) => f.path === files[i])?.error;
-        if (scrambled.error !== toolError) {
-          // The one way the module may part from the tool: a page in an encoding it cannot
-          // convert yet (the multibyte encodings of East Asia) is refused, and left whole.
-          if (/not read by the WebAssembly engine yet/.test(scrambled.error ?? '') &&
-              !scrambled.changed && scrambled.page === input) {
-            refused.add(path.relative(root, page));
-            return;
-          }
-          differs(`error ${scrambled.error}, the tool's ${toolError}`);
-        }
+        if (scrambled.error !== toolError) differs(`error ${scrambled.error}, the tool's ${toolError}`);
         if (Buffer.compare(Buffer.from(scrambled.page), toolScrambled[i]) !== 0)
           differs('scrambled bytes');
         if (JSON.stringify(scrambled.records) !== JSON.stringify(recordsOf(scrambledByTool, files[i])))
@@ -101,12 +91,10 @@ function compare(t, pages) {
       fs.rmSync(folder, { recursive: true, force: true });
     }
   }
-  if (refused.size > 0) t.diagnostic(`refused here, whole: ${[...refused].join(', ')}`);
-  return refused;
 }
 
 test('the sample site, page for page', (t) => {
-  assert.equal(compare(t, pagesUnder(path.join(root, 'examples'))).size, 0);
+  compare(t, pagesUnder(path.join(root, 'examples')));
 });
 
 test('every page of the corpus', { skip: !fs.existsSync(corpus) && 'no corpus here' }, (t) => {

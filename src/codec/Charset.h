@@ -59,11 +59,9 @@ enum class CharsetId : std::uint8_t {
 // The encoding's name as browsers give it: "UTF-8", "windows-1251", "Shift_JIS".
 [[nodiscard]] std::string_view charsetName(CharsetId id);
 
-// Whether this build reads and writes pages in `id`. The WebAssembly builds have no
-// converters for the multibyte encodings of East Asia (GBK, gb18030, Big5, EUC-JP,
-// ISO-2022-JP, Shift_JIS, EUC-KR): the C library's are the native program's, and the
-// WebAssembly one's differ from them.
-[[nodiscard]] bool isReadByThisBuild(CharsetId id);
+// Appends the numeric character reference of `character` ("&#8364;"): what Charset::encode
+// writes for a character the encoding has no bytes for.
+void appendCharacterReference(std::string& out, char32_t character);
 
 // Turns text (UTF-8) into one encoding's bytes and back. Every conversion is exact: what
 // decode gives, encode writes back as the same bytes, or the caller is told it cannot.

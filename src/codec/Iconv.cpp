@@ -45,4 +45,8 @@ void IconvConversion::finish(std::string& out) {
     out.append(buffer, sizeof buffer - outLeft);
 }
 
+std::unique_ptr<ByteConversion> makeIconvConversion(const char* to, const char* from) {
+    return std::make_unique<IconvConversion>(to, from);
+}
+
 } // namespace veilpost

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "codec/ByteConversion.h"
+
 #include <iconv.h>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -9,29 +11,22 @@ namespace veilpost {
 
 // One conversion of the system's converter (iconv) from one encoding to another; not shared
 // between threads.
-class IconvConversion {
+class IconvConversion final : public ByteConversion {
 public:
     IconvConversion(const char* to, const char* from);
-    ~IconvConversion();
+    ~IconvConversion() override;
     IconvConversion(const IconvConversion&) = delete;
     IconvConversion& operator=(const IconvConversion&) = delete;
 
-    // False when the system has no such conversion.
-    [[nodiscard]] bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
-
-    // Back to the initial shift state, as at the start of a text.
-    void reset();
-
-    // Converts as much of `in` as it can, appending to `out`; `in` keeps what could not be
-    // converted (empty when all was). The result is false when the conversion stopped at
-    // something it cannot convert (then `in` starts there), true otherwise.
-    bool convert(std::string_view& in, std::string& out);
-
-    // Appends what ends the output in its initial shift state (for stateful encodings).
-    void finish(std::string& out);
+    [[nodiscard]] bool valid() const override { return m_cd != reinterpret_cast<iconv_t>(-1); }
+    void reset() override;
+    bool convert(std::string_view& in, std::string& out) override;
+    void finish(std::string& out) override;
 
 private:
     iconv_t m_cd;
 };
+
+[[nodiscard]] std::unique_ptr<ByteConversion> makeIconvConversion(const char* to, const char* from);
 
 } // namespace veilpost

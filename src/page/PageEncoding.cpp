@@ -95,10 +95,6 @@ DecodedPage decodeSniffed(std::string_view bytes, const PageEncoding& encoding,
             page.text = std::string(body);
         return page;
     }
-    if (!isReadByThisBuild(charset)) {
-        page.failure = {.kind = EncodingProblem::Kind::NotReadByThisBuild, .charset = charset};
-        return page;
-    }
     const Charset& converter = Charset::of(charset);
     auto text = converter.decode(body);
     if (!text) {
@@ -156,8 +152,6 @@ std::string describeEncodingProblem(const EncodingProblem& problem, const String
         return strings.format(str::WouldBeReadAs, {charsetName(problem.other), charset});
     case EncodingProblem::Kind::CannotBeWritten:
         return strings.format(str::CannotBeWrittenAs, {charset});
-    case EncodingProblem::Kind::NotReadByThisBuild:
-        return strings.format(str::NotReadByWebAssembly, {charset});
     }
     return {};
 }

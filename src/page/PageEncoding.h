@@ -42,7 +42,6 @@ struct EncodingProblem {
         NotWrittenBackSame,   // its text does not write back as the same bytes
         WouldBeReadAsAnother, // the changed bytes would be read in `other`
         CannotBeWritten,      // the changed text does not fit its encoding
-        NotReadByThisBuild,   // no converter for it in this build (isReadByThisBuild)
     };
     Kind kind = Kind::None;
     CharsetId charset = CharsetId::Utf8; // the page's encoding

@@ -224,6 +224,7 @@ const std::array<Entry, StringTable::kLastId - StringTable::kFirstId + 1>& entri
          "left unchanged",
          "die geänderte Seite wäre größer als %1 MiB und ließe sich nicht wieder lesen: die Seite "
          "blieb unverändert"},
+        // No longer shown: every build reads every encoding.
         {254, "pages in %1 are not read by the WebAssembly engine yet",
          "Seiten in %1 liest die WebAssembly-Engine noch nicht"},
         // The web app: what a browser tab needs beyond the desktop program's texts.

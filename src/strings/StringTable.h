@@ -91,7 +91,8 @@ inline constexpr int FirstSystemError = 229, LastSystemError = 250;
 inline constexpr int ReasonNotUtf8 = 251;
 // Why a page could not be replaced, continued.
 inline constexpr int LockedByAnother = 252, ChangedPageTooLarge = 253;
-// Why a page is not read by the WebAssembly builds.
+// Once why the WebAssembly builds left a page alone; no longer shown, since they read every
+// encoding, but kept so that every id holds a text.
 inline constexpr int NotReadByWebAssembly = 254;
 // The web app (web/): its own captions, the results of a run in a browser, the language choice.
 inline constexpr int WebTagline = 255, AddFolder = 256, DropPagesHere = 257,

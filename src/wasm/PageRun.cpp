@@ -147,11 +147,7 @@ std::string auditPageJson(const std::string& input, bool decodedText, Language l
     if (decodedText) {
         findings = AuditPage(input);
     } else {
-        const DecodedPage page = decodePage(input);
-        if (page.failure.kind == EncodingProblem::Kind::NotReadByThisBuild)
-            return "{\"findings\": [], \"error\": " +
-                   jsonString(describeEncodingProblem(page.failure, strings)) + "}";
-        findings = AuditPage(page.text);
+        findings = AuditPage(decodePage(input).text);
     }
     std::string out = "{\"findings\": [";
     const char* separator = "";

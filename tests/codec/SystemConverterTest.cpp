@@ -1,6 +1,5 @@
 // The program's own converters against the C library's (glibc's iconv), which they stand in
 // for: the stored single-byte tables and UTF-16 must read and write exactly as it does.
-#include "codec/Charset.h"
 #include "codec/Iconv.h"
 #include "codec/SingleByteTables.h"
 #include "codec/Utf16.h"
@@ -112,11 +111,6 @@ TEST(Utf16, WritesTextAsTheSystemConverterDoes) {
     const std::string text = "<a href=\"&#109;\">caf\xC3\xA9 \xF0\x9F\x98\x80 \x80 \xE2\x82\xAC</a>";
     EXPECT_EQ(encodeUtf16(text, ByteOrder::BigEndian), glibcEncode(text, "UTF-16BE"));
     EXPECT_EQ(encodeUtf16(text, ByteOrder::LittleEndian), glibcEncode(text, "UTF-16LE"));
-}
-
-TEST(IsReadByThisBuild, EveryEncodingNatively) {
-    for (int id = 0; id <= static_cast<int>(CharsetId::XUserDefined); ++id)
-        EXPECT_TRUE(isReadByThisBuild(static_cast<CharsetId>(id))) << id;
 }
 
 } // namespace

@@ -39,23 +39,8 @@ const CYRILLIC = Buffer.concat([
 const LOSSY = ascii('<html><head><meta charset="iso-2022-kr"></head><body>' +
                     '<a href="mailto:kim@example.org">kim@example.org</a></body></html>\n');
 
-// The pages of the corpus that the WebAssembly engine reads (it refuses the multibyte
-// encodings of East Asia, which the native tool reads), asked of the npm package.
-let readable;
-async function readableCorpusPages() {
-  if (!fs.existsSync(corpus)) return [];
-  if (readable) return readable;
-  const packageDir = path.resolve(process.env.VEILPOST_PACKAGE ?? path.join(root, 'build-npm/package'));
-  const { scramblePage } = await import(pathToFileURL(path.join(packageDir, 'index.js')).href);
-  readable = pagesUnder(corpus).filter((page) => {
-    const result = scramblePage(new Uint8Array(fs.readFileSync(path.join(corpus, page))));
-    return !/not read by the WebAssembly engine yet/.test(result.error ?? '');
-  });
-  return readable;
-}
-
 // A folder "site" of the sample site, the two pages above and, with `withCorpus`, the corpus.
-async function makeSite(withCorpus) {
+function makeSite(withCorpus) {
   const parent = tempDir('site');
   const site = path.join(parent, 'site');
   fs.cpSync(path.join(root, 'examples'), site, { recursive: true });
@@ -63,7 +48,7 @@ async function makeSite(withCorpus) {
   fs.writeFileSync(path.join(site, 'cyrillic/privet.html'), CYRILLIC);
   fs.writeFileSync(path.join(site, 'lossy.html'), LOSSY);
   if (withCorpus) {
-    for (const page of await readableCorpusPages()) {
+    for (const page of fs.existsSync(corpus) ? pagesUnder(corpus) : []) {
       const target = path.join(site, 'corpus', page);
       fs.mkdirSync(path.dirname(target), { recursive: true });
       fs.copyFileSync(path.join(corpus, page), target);
@@ -176,7 +161,7 @@ test('loads from its own folder and makes no request to anywhere else', async ()
 test('opened from its folder as a file, it works: encoding and a test-mode run', async () => {
   const origin = pathToFileURL(appDir).href;
   const { page, ctx, errors } = await openApp(browser, origin, { query: `?seed=${SEED}` });
-  const { parent, site } = await makeSite(false);
+  const { parent, site } = makeSite(false);
   try {
     const { execFileSync } = await import('node:child_process');
     const text = 'mailto:ana@example.org';
@@ -254,7 +239,7 @@ test('pages dropped on the drop zone join the list; other files do not', async (
 
 for (const [name, options] of Object.entries(OPTIONS)) {
   test(`test mode over a folder: the native tool's rows and statistics (${name} options)`, async (t) => {
-    const { parent, site } = await makeSite(options.corpus);
+    const { parent, site } = makeSite(options.corpus);
     const expected = nativeScramble(site, [...options.cli, '--dry-run']);
     const { page, ctx } = await openApp(browser, server.origin, { query: `?seed=${SEED}` });
     try {
@@ -305,7 +290,7 @@ for (const [name, options] of Object.entries(OPTIONS)) {
 }
 
 test('the list sorts by each column and copies rows as tab-separated lines with CR LF', async () => {
-  const { parent, site } = await makeSite(false);
+  const { parent, site } = makeSite(false);
   const { page, ctx } = await openApp(browser, server.origin, {
     query: `?seed=${SEED}`, permissions: ['clipboard-read', 'clipboard-write'] });
   try {
@@ -371,7 +356,7 @@ async function fromOpfs(page) {
 }
 
 test('writes the changed pages back into an opened folder: the native tool\'s bytes', async () => {
-  const { parent, site } = await makeSite(false);
+  const { parent, site } = makeSite(false);
   const expected = nativeScramble(site, OPTIONS.everything.cli);
   const { page, ctx } = await openApp(browser, server.origin, { query: `?seed=${SEED}` });
   try {
@@ -408,7 +393,7 @@ test('writes the changed pages back into an opened folder: the native tool\'s by
 });
 
 test('a page that cannot be written, or that changed on disk after it was read, stays as it is', async () => {
-  const { parent, site } = await makeSite(false);
+  const { parent, site } = makeSite(false);
   const { page, ctx } = await openApp(browser, server.origin, { query: `?seed=${SEED}` });
   try {
     await intoOpfs(page, site);
@@ -456,7 +441,7 @@ test('a page that cannot be written, or that changed on disk after it was read, 
 });
 
 test('the zip holds exactly the changed pages, in their folders, as the native tool writes them', async () => {
-  const { parent, site } = await makeSite(false);
+  const { parent, site } = makeSite(false);
   const expected = nativeScramble(site, []);
   const { page, ctx } = await openApp(browser, server.origin, { query: `?seed=${SEED}` });
   try {
@@ -491,7 +476,7 @@ test('without the File System Access API the zip is the way out, and the page sa
 });
 
 test('speaks German by the browser\'s language, and switches', async () => {
-  const { parent, site } = await makeSite(false);
+  const { parent, site } = makeSite(false);
   const { page, ctx } = await openApp(browser, server.origin, { locale: 'de-DE', query: `?seed=${SEED}` });
   try {
     assert.equal(await page.getAttribute('html', 'lang'), 'de');
@@ -547,7 +532,7 @@ async function tabTo(page, id) {
 }
 
 test('a whole scramble by keyboard alone, with visible focus at every step', async () => {
-  const { parent, site } = await makeSite(false);
+  const { parent, site } = makeSite(false);
   const { page, ctx } = await openApp(browser, server.origin, { query: `?seed=${SEED}` });
   try {
     await tabTo(page, 'add-folder');
@@ -616,7 +601,7 @@ test('Escape cancels a run: pages done are kept, the rest untouched', async () =
 
 test('axe-core finds no violations, at rest, after a run, in a dialog, in German, on a phone', async () => {
   const axe = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
-  const { parent, site } = await makeSite(false);
+  const { parent, site } = makeSite(false);
   // The page's policy admits only its own scripts: axe comes in past it.
   const { page, ctx } = await openApp(browser, server.origin, { bypassCSP: true, query: `?seed=${SEED}` });
   const check = async (state) => {

@@ -70,13 +70,14 @@ test('the Astro integration rewrites the built pages in place, each read as byte
 test('a page the engine refuses is left whole, the others are done, then the build fails', async () => {
   const dist = fs.mkdtempSync(path.join(os.tmpdir(), 'veilpost-astro-'));
   try {
-    const refused = new TextEncoder().encode('<meta charset="euc-kr"><p>a@b.de</p>');
-    writeFiles(dist, { 'a.html': '<p>a@b.de</p>', 'b/kr.html': refused, 'c.html': '<p>c@d.de</p>' });
+    // 0xA5 is no character of ISO-8859-3.
+    const refused = latin1('<meta charset="iso-8859-3"><p>a@b.de \xA5</p>');
+    writeFiles(dist, { 'a.html': '<p>a@b.de</p>', 'b/lossy.html': refused, 'c.html': '<p>c@d.de</p>' });
     await assert.rejects(astro().hooks['astro:build:done']({ dir: pathToFileURL(dist) }), {
-      message: `veilpost: pages left unchanged:\n${path.join(dist, 'b/kr.html')}: ` +
-               'pages in EUC-KR are not read by the WebAssembly engine yet',
+      message: `veilpost: pages left unchanged:\n${path.join(dist, 'b/lossy.html')}: ` +
+               'cannot be read as ISO-8859-3 without loss',
     });
-    assert.ok(Buffer.from(refused).equals(fs.readFileSync(path.join(dist, 'b/kr.html'))));
+    assert.ok(Buffer.from(refused).equals(fs.readFileSync(path.join(dist, 'b/lossy.html'))));
     for (const file of ['a.html', 'c.html'])
       assert.doesNotMatch(fs.readFileSync(path.join(dist, file), 'utf8'), /@/, file);
   } finally {
