@@ -5,6 +5,7 @@
 #include "codec/Utf16.h"
 #include "codec/Utf8.h"
 #include "support/NamedCase.h"
+#include "support/WrittenWithReferences.h"
 
 #include <gtest/gtest.h>
 
@@ -52,20 +53,10 @@ std::optional<std::string> glibcDecode(std::string_view bytes, const char* syste
     return out;
 }
 
-// As the program wrote text with the system's converter: a character it cannot write becomes
-// the numeric reference of the character decodeUtf8At reads there.
+// As the program wrote text with the system's converter.
 std::string glibcEncode(std::string_view text, const char* systemName) {
     IconvConversion conversion(systemName, "UTF-8");
-    std::string out;
-    while (!conversion.convert(text, out)) {
-        const DecodedChar ch = decodeUtf8At(text, 0);
-        text.remove_prefix(ch.length);
-        const std::string reference = "&#" + std::to_string(std::uint32_t(ch.codePoint)) + ";";
-        std::string_view rest = reference;
-        conversion.convert(rest, out);
-    }
-    conversion.finish(out);
-    return out;
+    return testing_support::writtenWithReferences(conversion, text);
 }
 
 struct Utf16Case : NamedCase<Utf16Case> {

@@ -8,6 +8,7 @@
 #include "codec/Iconv.h"
 #include "codec/Utf8.h"
 #include "support/NamedCase.h"
+#include "support/WrittenWithReferences.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ namespace veilpost {
 namespace {
 
 using namespace std::string_literals;
+using testing_support::writtenWithReferences;
 using testing_support::caseName;
 using testing_support::NamedCase;
 
@@ -195,23 +197,6 @@ struct SequenceCase : NamedCase<SequenceCase> {
 
 class Sequences : public testing::TestWithParam<SequenceCase> {};
 
-// Writes as MultiByteCharset::encode does: a character the encoding has no bytes for becomes a
-// numeric reference, and the output ends in the initial shift state.
-std::string writeAll(ByteConversion& conversion, std::string_view text) {
-    std::string out;
-    conversion.reset();
-    while (!conversion.convert(text, out)) {
-        const DecodedChar ch = decodeUtf8At(text, 0);
-        text.remove_prefix(ch.length);
-        const std::string reference = "&#" + std::to_string(std::uint32_t(ch.codePoint)) + ";";
-        std::string_view rest = reference;
-        conversion.convert(rest, out);
-        out += '|'; // marks where the conversion stopped
-    }
-    conversion.finish(out);
-    return out;
-}
-
 TEST_P(Sequences, ReadAndWriteAsGlibc) {
     const SequenceCase& c = GetParam();
     Comparison reading("UTF-8", c.systemName);
@@ -221,7 +206,7 @@ TEST_P(Sequences, ReadAndWriteAsGlibc) {
     writing.same(c.text, true);
     TableConversion own(c.systemName, "UTF-8");
     IconvConversion glibc(c.systemName, "UTF-8");
-    EXPECT_EQ(hex(writeAll(own, c.text)), hex(writeAll(glibc, c.text)));
+    EXPECT_EQ(hex(writtenWithReferences(own, c.text, "|")), hex(writtenWithReferences(glibc, c.text, "|")));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,6 +6,7 @@
 #include "codec/TableConversion.h"
 #include "codec/Utf8.h"
 #include "fuzz/FuzzSupport.h"
+#include "support/WrittenWithReferences.h"
 
 #include <string>
 
@@ -24,21 +25,6 @@ std::string readAll(ByteConversion& conversion, std::string_view in) {
     return out;
 }
 
-// All of `text` written as MultiByteCharset writes it, marking where the conversion stopped.
-std::string writeAll(ByteConversion& conversion, std::string_view text) {
-    std::string out;
-    while (!conversion.convert(text, out)) {
-        const DecodedChar ch = decodeUtf8At(text, 0);
-        text.remove_prefix(ch.length);
-        const std::string reference = "&#" + std::to_string(std::uint32_t(ch.codePoint)) + ";";
-        std::string_view rest = reference;
-        conversion.convert(rest, out);
-        out += '|';
-    }
-    conversion.finish(out);
-    return out;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -48,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (options & 0x80) {
         TableConversion own(systemName, "UTF-8");
         IconvConversion glibc(systemName, "UTF-8");
-        fuzz::require(writeAll(own, input.rest()) == writeAll(glibc, input.rest()),
+        fuzz::require(testing_support::writtenWithReferences(own, input.rest(), "|") ==
+                          testing_support::writtenWithReferences(glibc, input.rest(), "|"),
                       "the own converter writes as glibc's");
     } else {
         TableConversion own("UTF-8", systemName);
