@@ -5,6 +5,7 @@
 #include "codec/Iconv.h"
 #include "codec/MultiByteCharset.h"
 #include "codec/TableConversion.h"
+#include "support/CorpusPages.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
@@ -88,14 +89,11 @@ TEST(EastAsianCharsets, TakeTheSameNewCharacters) {
 }
 
 TEST(EastAsianCharsets, ReadAndWriteEveryCorpusPageAsGlibc) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    if (!fs::is_directory(VEILPOST_CORPUS, error)) GTEST_SKIP() << "corpus not present";
+    const auto corpus = testing_support::corpusPages();
+    if (corpus.empty()) GTEST_SKIP() << "corpus not present";
     int pages = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(VEILPOST_CORPUS)) {
-        const std::string ext = entry.path().extension().string();
-        if (ext != ".htm" && ext != ".html") continue;
-        expectAlike(testing_support::readFile(entry.path()), kAdded, entry.path().string());
+    for (const auto& path : corpus) {
+        expectAlike(testing_support::readFile(path), kAdded, path.string());
         ++pages;
     }
     EXPECT_GT(pages, 100);

@@ -2,6 +2,7 @@
 
 #include "page/CharsetSniffing.h"
 #include "page/DocumentBuffer.h"
+#include "support/CorpusPages.h"
 #include "support/NamedCase.h"
 #include "support/TempDir.h"
 
@@ -284,17 +285,14 @@ TEST(PageEncoding, RandomBytesRoundTrip) {
 }
 
 TEST(PageEncoding, EveryCorpusPageRoundTrips) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    if (!fs::is_directory(VEILPOST_CORPUS, error)) GTEST_SKIP() << "corpus not present";
+    const auto corpus = testing_support::corpusPages();
+    if (corpus.empty()) GTEST_SKIP() << "corpus not present";
     int pages = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(VEILPOST_CORPUS)) {
-        const std::string ext = entry.path().extension().string();
-        if (ext != ".htm" && ext != ".html") continue;
-        const std::string bytes = testing_support::readFile(entry.path());
+    for (const auto& path : corpus) {
+        const std::string bytes = testing_support::readFile(path);
         const DecodedPage page = decodePage(bytes);
-        EXPECT_TRUE(page.failure.empty()) << entry.path();
-        EXPECT_EQ(encodePage(page.text, page.encoding), bytes) << entry.path();
+        EXPECT_TRUE(page.failure.empty()) << path;
+        EXPECT_EQ(encodePage(page.text, page.encoding), bytes) << path;
         ++pages;
     }
     EXPECT_GT(pages, 100);

@@ -2,6 +2,7 @@
 // link whose every occurrence stands where a scramble does not go (scripts, style sheets) is
 // neither rewritten, recorded nor counted, so it is not listed again and again.
 #include "scramble/ScrambleRun.h"
+#include "support/CorpusPages.h"
 #include "support/DecimalReferences.h"
 #include "support/NamedCase.h"
 #include "support/ScriptedHost.h"
@@ -176,17 +177,14 @@ public:
 };
 
 TEST(CheckAfterScramble, FindsNothingOnAnyCorpusPage) {
-    std::error_code error;
-    if (!fs::is_directory(VEILPOST_CORPUS, error)) GTEST_SKIP() << "corpus not present";
+    const auto corpus = testing_support::corpusPages();
+    if (corpus.empty()) GTEST_SKIP() << "corpus not present";
     CorpusFiles original;
     std::vector<std::string> paths;
-    for (const auto& entry : fs::recursive_directory_iterator(VEILPOST_CORPUS)) {
-        const std::string ext = entry.path().extension().string();
-        if (ext != ".htm" && ext != ".html") continue;
-        paths.push_back(entry.path().string());
-        original.pages[paths.back()] = readFile(entry.path());
+    for (const auto& path : corpus) {
+        paths.push_back(path.string());
+        original.pages[paths.back()] = readFile(path);
     }
-    std::sort(paths.begin(), paths.end());
     ASSERT_GT(paths.size(), 50u);
 
     const LinkRewriteOptions optionSets[] = {

@@ -5,6 +5,7 @@
 #include "scramble/LinkRewritePass.h"
 #include "scramble/TextAddressPass.h"
 #include "support/BrowserReading.h"
+#include "support/CorpusPages.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,18 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using testing_support::asBrowserReadsIt;
-
-std::vector<fs::path> corpusPages() {
-    std::vector<fs::path> pages;
-    std::error_code error;
-    if (!fs::is_directory(VEILPOST_CORPUS, error)) return pages;
-    for (const auto& entry : fs::recursive_directory_iterator(VEILPOST_CORPUS)) {
-        const std::string ext = entry.path().extension().string();
-        if (ext == ".htm" || ext == ".html") pages.push_back(entry.path());
-    }
-    std::sort(pages.begin(), pages.end());
-    return pages;
-}
+using testing_support::corpusPages;
 
 // Both filters, plain text included, https too: everything the program can change (with
 // allAddresses, plain-text addresses whatever stands before them too).

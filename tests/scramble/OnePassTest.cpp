@@ -5,6 +5,7 @@
 #include "page/PageEncoding.h"
 #include "scramble/LinkRewritePass.h"
 #include "scramble/TextAddressPass.h"
+#include "support/CorpusPages.h"
 #include "support/ReferencePasses.h"
 
 #include <filesystem>
@@ -299,20 +300,18 @@ TEST(OnePass, ACheckAfterAScrambleFindsNothingOnRandomPages) {
 }
 
 TEST(OnePass, AgreesWithTheReferenceOnEveryCorpusPage) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(VEILPOST_CORPUS, error)) GTEST_SKIP() << "no corpus";
+    const auto corpus = testing_support::corpusPages();
+    if (corpus.empty()) GTEST_SKIP() << "no corpus";
     std::size_t pages = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(VEILPOST_CORPUS)) {
-        const std::string ext = entry.path().extension().string();
-        if (ext != ".htm" && ext != ".html") continue;
-        std::ifstream in(entry.path(), std::ios::binary);
+    for (const auto& path : corpus) {
+        std::ifstream in(path, std::ios::binary);
         const std::string text =
             decodePage(std::string(std::istreambuf_iterator<char>(in), {})).text;
         for (const std::size_t i : {0u, 1u, 5u}) {
             ScrambleRandom mine(i), theirs(i);
             const PageResult got = onePass(text, kOptionSets[i], mine);
             const PageResult want = referencePass(text, kOptionSets[i], theirs);
-            expectSame(got, want, entry.path().string());
+            expectSame(got, want, path.string());
         }
         ++pages;
     }
