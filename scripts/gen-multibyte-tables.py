@@ -291,14 +291,19 @@ def gb_supplementary(char):
 #   111   + 0 + 16 bits, or 1 + 21 bits: a code point
 # Counts n are exp-Golomb numbers of order 1 of n - 1; differences d exp-Golomb numbers of the
 # table's order of 2d (d >= 0) or -2d - 1.
+def used_by(values):
+    """Which BMP code points `values` (a table's, or None) holds: 1 at each."""
+    used = bytearray(0x10000)
+    for v in values or ():
+        if v < 0x10000:
+            used[v] = 1
+    return used
+
+
 def steps(table):
     """The steps of a table: greedily the longest run, gap, copy or fresh code points."""
     ref = TABLES[table.ref].values if table.ref else None
-    used = bytearray(0x10000)
-    if ref:
-        for v in ref:
-            if v < 0x10000:
-                used[v] = 1
+    used = used_by(ref)
     order = list(table.slots())
     values = [table.values[s] for s in order]
     # Slots are copied only between tables of the same width (the same rows).
@@ -407,11 +412,7 @@ def compress(table):
 def expand(table, order, stream):
     """The decoder's reading of a stream, as src/codec/MultiByteTables.cpp does it."""
     ref = TABLES[table.ref].values if table.ref else None
-    used = bytearray(0x10000)
-    if ref:
-        for v in ref:
-            if v < 0x10000:
-                used[v] = 1
+    used = used_by(ref)
     values = [0] * (table.rows * table.columns)
     slots = list(table.slots())
     bit = prev = at = 0
