@@ -67,6 +67,8 @@ export const SCRAMBLE_OPTIONS = {
 export const DESCRAMBLE_OPTIONS = { allLinks: OPTIONS.allLinks, language: OPTIONS.language };
 export const AUDIT_OPTIONS = { language: OPTIONS.language };
 export const ENCODE_OPTIONS = { method: OPTIONS.method, seed: OPTIONS.seed };
+// A folder is written by veilpost-cli, whose reasons are English.
+export const FOLDER_OPTIONS = { ...SCRAMBLE_OPTIONS, language: oneOf(['en'], 'en') };
 
 // `options` (undefined for none) checked against `accepted`: every option with its value or
 // its default, the names in lower case and the seed as digits (undefined for none); what it

@@ -45,6 +45,8 @@ test('wrong options throw when the plugin is made', () => {
     make();
     make({ targets: 'both', text: false, https: true, allLinks: true, allAddresses: true, seed: 1 });
   }
+  // The built pages are written by veilpost-cli, whose reasons are English.
+  assert.throws(() => astroIntegration({ language: 'de' }), { name: 'TypeError', message: /^language: / });
 });
 
 test('a page over 256 MiB stops the build, named', async () => {
