@@ -6,7 +6,7 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { test } from 'node:test';
+import { after, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import { packageDir, veilpost } from '../support.mjs';
 
@@ -39,8 +39,35 @@ function folderWith(pages) {
 
 const escaped = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 
-for (const [entry, { run }] of Object.entries(entries)) {
-  test(`${entry}: modes are kept, a read-only page is refused and named, the others are done`, async () => {
+// The program that writes the pages: veilpost-cli's WebAssembly build, and the native one of
+// the platform package where there is one, found through NODE_PATH as an installed optional
+// dependency is found.
+const platformPackage = path.join(path.dirname(packageDir), 'package-linux-x64');
+const modules = fs.mkdtempSync(path.join(os.tmpdir(), 'veilpost-modules-'));
+after(() => fs.rmSync(modules, { recursive: true, force: true }));
+const haveNative = process.platform === 'linux' && process.arch === 'x64' && fs.existsSync(platformPackage);
+if (haveNative) fs.symlinkSync(platformPackage, path.join(modules, 'veilpost-linux-x64'));
+const engineEnvironment = (engine) => ({ VEILPOST_ENGINE: engine, NODE_PATH: modules });
+
+async function withEngine(engine, run) {
+  const saved = { VEILPOST_ENGINE: process.env.VEILPOST_ENGINE, NODE_PATH: process.env.NODE_PATH };
+  Object.assign(process.env, engineEnvironment(engine));
+  try {
+    return await run();
+  } finally {
+    for (const [name, value] of Object.entries(saved)) {
+      if (value === undefined) delete process.env[name];
+      else process.env[name] = value;
+    }
+  }
+}
+
+const runs = [['scrambleFolder', 'wasm'], ['astro:build:done', 'wasm'], ['scrambleFolder', 'native']];
+for (const [entry, engine] of runs) {
+  const { run } = entries[entry];
+  const skip = engine === 'native' && !haveNative && 'no platform package';
+  test(`${entry} on ${engine}: modes are kept, a read-only page is refused and named, the others are done`,
+       { skip }, () => withEngine(engine, async () => {
     const pages = {
       'private.html': [contact, 0o600],
       'script.html': [contact, 0o755],
@@ -63,9 +90,10 @@ for (const [entry, { run }] of Object.entries(entries)) {
     } finally {
       fs.rmSync(dir, { recursive: true, force: true });
     }
-  });
+  }));
 
-  test(`${entry}: a write that fails leaves the page whole, named, and no temporary file`, () => {
+  test(`${entry} on ${engine}: a write that fails leaves the page whole, named, and no temporary file`,
+       { skip }, () => {
     // The scrambled page passes the file-size limit of the process that writes it.
     const big = `<p>${'anna@example.org '.repeat(1000)}</p>\n`;
     const dir = folderWith({ 'big.html': [big, 0o644], 'small.html': [contact, 0o644] });
@@ -82,7 +110,7 @@ for (const [entry, { run }] of Object.entries(entries)) {
         }`;
       const child = spawnSync('bash', ['-c', 'ulimit -f 24 && exec "$0" --input-type=module -e "$1"',
                                        process.execPath, code],
-                              { env: { ...process.env, FOLDER: dir }, encoding: 'utf8' });
+                              { env: { ...process.env, ...engineEnvironment(engine), FOLDER: dir }, encoding: 'utf8' });
       assert.equal(child.status, 0, child.stderr);
       assert.match(child.stdout, new RegExp(
         `^veilpost: pages left unchanged:\\n${escaped(path.join(dir, 'big.html'))}: \\S`));
