@@ -22,7 +22,7 @@ cp npm/src/index.js npm/src/index.d.ts npm/src/cli.js npm/README.md build-wasm/n
 for plugin in posthtml eleventy vite astro; do
   cp "npm/src/$plugin.js" "npm/src/$plugin.d.ts" "$package/"
 done
-cp npm/src/plugin-page.js "$package/"
+cp npm/src/plugin-page.js npm/src/options.js "$package/"
 cp build-wasm/src/wasm/veilpost-engine.cjs build-wasm/src/wasm/veilpost-engine.wasm "$package/"
 cp build-wasm/src/cli/veilpost-cli.cjs build-wasm/src/cli/veilpost-cli.wasm "$package/"
 (cd build-npm && npm pack ./package --silent >/dev/null)

@@ -28,6 +28,7 @@ cp web/src/* resources/desktop/veilpost.svg "$out/"
 # browser cannot import a CommonJS file), and the factory with an export added.
 sed "s|'./veilpost-engine.cjs'|'./veilpost-engine.mjs'|" npm/src/index.js >"$out/engine/index.js"
 grep -q "'./veilpost-engine.mjs'" "$out/engine/index.js"
+cp npm/src/options.js "$out/engine/"
 { cat "$engine.cjs"; printf '\nexport default createEngine;\n'; } >"$out/engine/veilpost-engine.mjs"
 cp "$engine.wasm" "$out/engine/"
 node web/tools/gen-strings.mjs "$engine.cjs" src/strings/StringTable.h >"$out/strings.js"

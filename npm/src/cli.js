@@ -88,8 +88,14 @@ if (!isMainThread) {
 } else {
   const args = process.argv.slice(2);
   const engine = process.env.VEILPOST_ENGINE ?? '';
-  const program = engine === 'wasm' ? null : nativeProgram();
-  if (engine === 'native' && !program) {
+  // A misspelt choice must not quietly run the other program: it is a usage error.
+  const known = ['', 'native', 'wasm'].includes(engine);
+  const program = engine === 'wasm' || !known ? null : nativeProgram();
+  if (!known) {
+    process.stderr.write(`veilpost-cli: VEILPOST_ENGINE=${engine}: not one of native, wasm ` +
+                         '(or unset: the native program where it is installed)\n');
+    process.exitCode = 2;
+  } else if (engine === 'native' && !program) {
     process.stderr.write('veilpost-cli: VEILPOST_ENGINE=native: no native program for ' +
                          `${process.platform}-${process.arch} is installed here\n`);
     process.exitCode = 70;

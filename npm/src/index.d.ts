@@ -1,4 +1,6 @@
-// Veilpost's engine in WebAssembly.
+// Veilpost's engine in WebAssembly. Every options object is checked before the engine sees it:
+// a key not listed here, or a value not of its type (`text: 'false'`, `seed: null`, options
+// that are null), throws a TypeError naming it.
 
 export type Method = 'decimal' | 'hexadecimal' | 'mixed';
 export type Targets = 'email' | 'urls' | 'both';
@@ -55,9 +57,18 @@ export interface Statistics {
   cancelled: boolean;
 }
 
+/** Node's Buffer as far as it differs from a Uint8Array, without needing node's declarations. */
+interface BufferLike extends Uint8Array {
+  readUInt8(offset?: number): number;
+}
+
+/** A page as it comes back: a string for a string, a Buffer for a Buffer, else a Uint8Array. */
+export type PageOf<Input extends string | Uint8Array> =
+  Input extends string ? string : Input extends BufferLike ? Input : Uint8Array;
+
 export interface PageResult<Input extends string | Uint8Array> {
-  /** The changed page, of the input's type; the input itself when nothing changed. */
-  page: Input;
+  /** The changed page (a string, a Buffer or a Uint8Array); the input itself when nothing changed. */
+  page: PageOf<Input>;
   changed: boolean;
   records: ReplacementRecord[];
   statistics: Statistics;
@@ -80,7 +91,8 @@ export interface AuditFinding {
 
 /**
  * Scrambles one page: a string is a page already decoded, and a string comes back; bytes are
- * read in the encoding a browser reads them in and written back in it.
+ * read in the encoding a browser reads them in and written back in it (a Buffer as a Buffer,
+ * other bytes as a Uint8Array).
  */
 export function scramblePage<Input extends string | Uint8Array>(
   input: Input, options?: ScrambleOptions): PageResult<Input>;

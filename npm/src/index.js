@@ -1,6 +1,9 @@
 // Veilpost's engine in WebAssembly: pages and strings in, the same bytes, records and
 // statistics out as the command-line tool gives for the same options and seed.
 import createEngine from './veilpost-engine.cjs';
+import {
+  AUDIT_OPTIONS, DESCRAMBLE_OPTIONS, ENCODE_OPTIONS, SCRAMBLE_OPTIONS, checkOptions,
+} from './options.js';
 
 const inNode = typeof process === 'object' && typeof process.versions?.node === 'string';
 
@@ -25,29 +28,9 @@ const decoder = new TextDecoder();
 
 const METHODS = { decimal: 0, hexadecimal: 1, mixed: 2 };
 const TARGETS = { email: 0, urls: 1, both: 2 };
-const MAX_SEED = (1n << 64n) - 1n;
-// The language of reasons and explanations: the command line's English, or German.
 const LANGUAGES = { en: 0, de: 1 };
-
-function choice(name, value, table, fallback) {
-  if (value === undefined) return table[fallback];
-  const key = typeof value === 'string' ? value.toLowerCase() : value;
-  if (typeof key !== 'string' || !Object.hasOwn(table, key))
-    throw new TypeError(`${name}: ${String(value)} not in {${Object.keys(table).join(',')}}`);
-  return table[key];
-}
-
-// A seed as --seed takes it: a whole number from 0 to 2^64 - 1 (number, bigint or digits).
-function seedDigits(seed) {
-  if (seed === undefined || seed === null) return '';
-  let value;
-  if (typeof seed === 'bigint') value = seed;
-  else if (typeof seed === 'number' && Number.isSafeInteger(seed)) value = BigInt(seed);
-  else if (typeof seed === 'string' && /^[0-9]+$/.test(seed)) value = BigInt(seed);
-  if (value === undefined || value < 0n || value > MAX_SEED)
-    throw new TypeError(`seed: ${String(seed)} is not a whole number from 0 to 2^64 - 1`);
-  return value.toString();
-}
+// The module addresses 4 GiB: a size beyond that would wrap around on its way in.
+const MAX_MODULE_BYTES = 2 ** 32 - 1;
 
 function isBytes(input) {
   return input instanceof Uint8Array;
@@ -58,15 +41,22 @@ function checkInput(input) {
     throw new TypeError('input: a string (a decoded page) or a Uint8Array (its bytes)');
 }
 
+// `size` bytes of the module's memory; a RangeError, and nothing written, when it has no room.
+function allocate(size) {
+  const at = size <= MAX_MODULE_BYTES ? engine._vp_alloc(size) : 0;
+  if (at === 0) throw new RangeError('not enough memory for this page');
+  return at;
+}
+
 // Copies `input` into the module's memory; the call it is given to takes it over.
 function put(input) {
   if (isBytes(input)) {
-    const at = engine._vp_alloc(input.length);
+    const at = allocate(input.length);
     engine.HEAPU8.set(input, at);
     return [at, input.length];
   }
   const room = input.length * 3;
-  const at = engine._vp_alloc(room);
+  const at = allocate(room);
   const { written } = encoder.encodeInto(input, engine.HEAPU8.subarray(at, at + room));
   return [at, written];
 }
@@ -74,7 +64,7 @@ function put(input) {
 // A NUL-terminated string in the module's memory, freed by `use` returning.
 function withCString(text, use) {
   const bytes = encoder.encode(text + '\0');
-  const at = engine._vp_alloc(bytes.length);
+  const at = allocate(bytes.length);
   engine.HEAPU8.set(bytes, at);
   try {
     return use(at);
@@ -108,22 +98,27 @@ function take(result, read) {
   }
 }
 
-function runPage(kind, input, options = {}) {
-  checkInput(input);
-  const method = choice('method', options.method, METHODS, 'mixed');
-  const targets = choice('targets', options.targets, TARGETS, 'email');
+// Changed bytes come back as a node Buffer for a Buffer, as the declarations promise, and as a
+// Uint8Array for any other bytes.
+function bytesLike(input, bytes) {
+  return globalThis.Buffer?.isBuffer?.(input)
+    ? globalThis.Buffer.from(bytes.buffer, bytes.byteOffset, bytes.length) : bytes;
+}
+
+// `options` checked already (checkOptions with the scramble or descramble options).
+function runPage(kind, input, options) {
   const flags = (options.text === false ? 0 : 1) | (options.https ? 2 : 0) |
                 (options.allLinks ? 4 : 0) | (options.allAddresses ? 8 : 0) |
-                (typeof input === 'string' ? 16 : 0) |
-                (choice('language', options.language, LANGUAGES, 'en') ? 32 : 0);
-  const seed = seedDigits(options.seed);
-  return withCString(seed, (seedAt) => {
+                (typeof input === 'string' ? 16 : 0) | (LANGUAGES[options.language] ? 32 : 0);
+  return withCString(options.seed ?? '', (seedAt) => {
     const [at, size] = put(input);
-    const result = engine._vp_run_page(kind, at, size, method, targets, flags, seedAt);
+    const result = engine._vp_run_page(kind, at, size, METHODS[options.method ?? 'mixed'],
+                                       TARGETS[options.targets ?? 'email'], flags, seedAt);
     return take(result, (r) => {
       const { records, statistics, error } = r.json();
       const changed = r.changed();
-      const page = !changed ? input : typeof input === 'string' ? r.text() : r.bytes();
+      const page = !changed ? input
+                   : typeof input === 'string' ? r.text() : bytesLike(input, r.bytes());
       return error === null ? { page, changed, records, statistics }
                             : { page, changed, records, statistics, error };
     });
@@ -131,28 +126,29 @@ function runPage(kind, input, options = {}) {
 }
 
 export function scramblePage(input, options) {
-  return runPage(0, input, options);
+  checkInput(input);
+  return runPage(0, input, checkOptions(options, SCRAMBLE_OPTIONS));
 }
 
 export function descramblePage(input, options) {
-  return runPage(1, input, { allLinks: options?.allLinks, language: options?.language });
+  checkInput(input);
+  return runPage(1, input, checkOptions(options, DESCRAMBLE_OPTIONS));
 }
 
-export function auditPage(input, options = {}) {
+export function auditPage(input, options) {
   checkInput(input);
-  const flags = (typeof input === 'string' ? 1 : 0) |
-                (choice('language', options.language, LANGUAGES, 'en') ? 2 : 0);
+  const { language } = checkOptions(options, AUDIT_OPTIONS);
+  const flags = (typeof input === 'string' ? 1 : 0) | (LANGUAGES[language] ? 2 : 0);
   const [at, size] = put(input);
   return take(engine._vp_audit_page(at, size, flags), (r) => r.json()).findings;
 }
 
-export function encode(text, options = {}) {
+export function encode(text, options) {
   if (typeof text !== 'string') throw new TypeError('text: a string');
-  const method = choice('method', options.method, METHODS, 'mixed');
-  const seed = seedDigits(options.seed);
-  return withCString(seed, (seedAt) => {
+  const { method, seed } = checkOptions(options, ENCODE_OPTIONS);
+  return withCString(seed ?? '', (seedAt) => {
     const [at, size] = put(text);
-    return take(engine._vp_encode(at, size, method, seedAt), (r) => r.text());
+    return take(engine._vp_encode(at, size, METHODS[method], seedAt), (r) => r.text());
   });
 }
 

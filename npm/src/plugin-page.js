@@ -1,11 +1,11 @@
 // What the site-builder plugins share: one built page in, the scrambled page out.
 import { scramblePage } from './index.js';
+import { SCRAMBLE_OPTIONS, checkOptions } from './options.js';
 
 // Options are checked when a plugin is made, so that a wrong one stops the build at once
-// rather than at its first page.
-export function checkedOptions(options = {}) {
-  scramblePage('', options);
-  return options;
+// rather than at its first page; gives them checked, every default filled in.
+export function checkedOptions(options, accepted = SCRAMBLE_OPTIONS) {
+  return checkOptions(options, accepted);
 }
 
 // A page the engine leaves unchanged for a reason (larger than a page file may be) would be

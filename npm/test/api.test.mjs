@@ -182,6 +182,62 @@ test('encode and decode one string of any length, as the command line does', () 
   assert.equal(decode('&#109;&#x61;&#105;&#108;'), 'mail');
 });
 
+test('every option is checked: an unknown key or a value not of its type is a TypeError naming it', () => {
+  const bytes = new TextEncoder().encode(page);
+  const calls = {
+    scramblePage: (options) => scramblePage(page, options),
+    descramblePage: (options) => descramblePage(bytes, options),
+    auditPage: (options) => auditPage(page, options),
+    encode: (options) => encode('a@b.example', options),
+  };
+  // The function, its options, and the name the message starts with.
+  const cases = [
+    ['scramblePage', { Seed: 1 }, 'Seed'],
+    ['scramblePage', { target: 'both' }, 'target'],
+    ['scramblePage', { allLink: true }, 'allLink'],
+    ['scramblePage', { methd: 'decimal' }, 'methd'],
+    ['scramblePage', { text: 0 }, 'text'],
+    ['scramblePage', { text: 'false' }, 'text'],
+    ['scramblePage', { https: 'no' }, 'https'],
+    ['scramblePage', { allAddresses: 1 }, 'allAddresses'],
+    ['scramblePage', { method: 2 }, 'method'],
+    ['scramblePage', { targets: null }, 'targets'],
+    ['scramblePage', { seed: null }, 'seed'],
+    ['scramblePage', { language: ['de'] }, 'language'],
+    ['scramblePage', null, 'options'],
+    ['scramblePage', 'both', 'options'],
+    ['scramblePage', [], 'options'],
+    ['descramblePage', { targets: 'both' }, 'targets'],
+    ['descramblePage', { allLinks: 'yes' }, 'allLinks'],
+    ['descramblePage', null, 'options'],
+    ['auditPage', { lang: 'de' }, 'lang'],
+    ['auditPage', null, 'options'],
+    ['encode', { seed: 1.5 }, 'seed'],
+    ['encode', { targets: 'both' }, 'targets'],
+    ['encode', null, 'options'],
+  ];
+  for (const [name, options, key] of cases) {
+    assert.throws(() => calls[name](options), { name: 'TypeError', message: new RegExp(`^${key}: `) },
+                  `${name}(${JSON.stringify(options)})`);
+  }
+  // Absent options, undefined values and names in any letter case are fine.
+  assert.equal(scramblePage(page, { seed: undefined, method: 'DECIMAL', text: undefined }).changed, true);
+  assert.equal(descramblePage(bytes, undefined).changed, false);
+});
+
+test('bytes come back as the type they came in: a Buffer for a Buffer', () => {
+  const buffer = Buffer.from(page);
+  const result = scramblePage(buffer, { seed: 1 });
+  assert.equal(result.changed, true);
+  assert.ok(Buffer.isBuffer(result.page));
+  const plain = scramblePage(new Uint8Array(buffer), { seed: 1 }).page;
+  assert.equal(Object.getPrototypeOf(plain), Uint8Array.prototype);
+  assert.equal(result.page.toString('utf8'), new TextDecoder().decode(plain));
+  const back = descramblePage(result.page).page;
+  assert.ok(Buffer.isBuffer(back));
+  assert.equal(back.toString('utf8'), page);
+});
+
 test('wrong arguments are refused', () => {
   const cases = [
     () => scramblePage(42),

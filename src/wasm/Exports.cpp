@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <emscripten/emscripten.h>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -28,10 +29,10 @@ struct Result {
     std::string json;
 };
 
+// The caller's bytes as a string; they are freed whether or not memory suffices for the copy.
 std::string takeInput(char* bytes, std::size_t size) {
-    std::string input(bytes, size);
-    std::free(bytes);
-    return input;
+    const std::unique_ptr<char, decltype(&std::free)> owned(bytes, &std::free);
+    return std::string(bytes, size);
 }
 
 // A seed as the command line reads --seed: decimal digits that fit 64 bits.
@@ -58,6 +59,9 @@ ScrambleMethod scrambleMethod(int method) {
 
 extern "C" {
 
+// Room for `size` bytes that the caller fills and hands to one call, or 0 when memory runs out
+// (the module grows its memory on demand, and malloc then gives null rather than aborting):
+// the caller checks before it writes anything there.
 EMSCRIPTEN_KEEPALIVE char* vp_alloc(std::size_t size) {
     return static_cast<char*>(std::malloc(size == 0 ? 1 : size));
 }

@@ -263,7 +263,7 @@ function runOptions(kind) {
   // The engine's reasons (a page that cannot be read, the audit's explanations) in the page's
   // language.
   options.language = language;
-  if (SEED !== null && /^[0-9]+$/.test(SEED)) options.seed = SEED;
+  if (kind === 'scramble' && SEED !== null && /^[0-9]+$/.test(SEED)) options.seed = SEED;
   return options;
 }
 

@@ -22,11 +22,31 @@ test('wrong options throw when the plugin is made', () => {
     vite: vitePlugin,
     astro: astroIntegration,
   };
+  // The options, and the name the message starts with.
+  const wrong = [
+    [{ targets: 'mail' }, 'targets'],
+    [{ seed: -1 }, 'seed'],
+    [{ Seed: 1 }, 'Seed'],
+    [{ target: 'both' }, 'target'],
+    [{ allLink: true }, 'allLink'],
+    [{ methd: 'decimal' }, 'methd'],
+    [{ text: 0 }, 'text'],
+    [{ text: 'false' }, 'text'],
+    [{ https: 'no' }, 'https'],
+    [{ method: null }, 'method'],
+    [null, 'options'],
+    ['both', 'options'],
+  ];
   for (const [name, make] of Object.entries(makers)) {
-    assert.throws(() => make({ targets: 'mail' }), { name: 'TypeError', message: /^targets: mail/ }, name);
-    assert.throws(() => make({ seed: -1 }), { name: 'TypeError', message: /^seed: -1/ }, name);
+    for (const [options, key] of wrong) {
+      assert.throws(() => make(options), { name: 'TypeError', message: new RegExp(`^${key}: `) },
+                    `${name}: ${JSON.stringify(options)}`);
+    }
     make();
+    make({ targets: 'both', text: false, https: true, allLinks: true, allAddresses: true, seed: 1 });
   }
+  // The built pages are written by veilpost-cli, whose reasons are English.
+  assert.throws(() => astroIntegration({ language: 'de' }), { name: 'TypeError', message: /^language: / });
 });
 
 test('a page over 256 MiB stops the build, named', async () => {
