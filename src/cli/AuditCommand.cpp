@@ -1,4 +1,4 @@
-#include "audit/PageAudit.h"
+#include "audit/PageBytesAudit.h"
 #include "cli/Commands.h"
 #include "cli/CommandPages.h"
 #include "cli/Jobs.h"
@@ -6,7 +6,6 @@
 #include "cli/Report.h"
 #include "cli/StandardInputPage.h"
 #include "page/DocumentBuffer.h"
-#include "page/PageEncoding.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -100,7 +99,10 @@ public:
                     audited[i].error = error.message();
                     return;
                 }
-                audited[i].findings = AuditPage(decodePage(bytes).text);
+                // A page that cannot be read without loss fails as it fails a run: it is not clean.
+                PageBytesAudit audit = AuditPageBytes(bytes, englishStrings());
+                audited[i].findings = std::move(audit.findings);
+                audited[i].error = std::move(audit.failure);
             } catch (const std::bad_alloc&) {
                 audited[i].findings.clear();
                 audited[i].error = englishStrings().text(str::NotEnoughMemoryForPage);
@@ -123,7 +125,7 @@ public:
         if (m_json)
             writeJson(io.out, pages, failed, skipped);
         else
-            writeText(io.out, pages, skipped.size());
+            writeText(io.out, pages, failed.size(), skipped.size());
         io.out.flush();
         if (readable > 0) return kExitAddressesFound;
         return failed.empty() ? kExitSuccess : kExitFilesFailed;
@@ -146,7 +148,9 @@ private:
         return counts;
     }
 
-    void writeText(std::ostream& out, const std::vector<PageFindings>& pages,
+    // The findings, then (unless quiet) the summary: how many are readable in how many of the
+    // pages read, and how many pages failed or were skipped.
+    void writeText(std::ostream& out, const std::vector<PageFindings>& pages, std::size_t failed,
                    std::size_t skipped) const {
         std::size_t readable = 0, readablePages = 0;
         for (const PageFindings& page : pages) {
@@ -159,6 +163,7 @@ private:
         }
         if (m_quiet) return;
         std::string passedOver;
+        if (failed > 0) passedOver += ", " + std::to_string(failed) + " failed";
         if (skipped > 0) passedOver += ", " + std::to_string(skipped) + " skipped";
         if (readable == 0) {
             out << "Nothing readable in " << pages.size()
