@@ -149,6 +149,27 @@ TEST(CliFileList, EveryCommandSkipsTheSameEntries) {
         << json.out;
 }
 
+// The desktop program refuses to save an empty list; so does the tool, and the list saved
+// before stays as it was.
+TEST(CliFileList, AnEmptyListIsNotSavedOverTheOldOne) {
+    TempDir dir;
+    fs::create_directory(dir / "empty");
+    writeFile(dir / "a.html", kListedPage);
+    const std::string list = (dir / "list.vpl").string();
+    ASSERT_EQ(cli({"list", "save", list, (dir / "a.html").string()}).exitCode, 0);
+    const std::string before = readFile(list);
+
+    const ProcessResult r = cli({"list", "save", list, (dir / "empty").string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "veilpost-cli: " + list + ": File list ist empty and can not be saved!\n");
+    EXPECT_EQ(readFile(list), before);
+    // Nor is an empty list made where there was none.
+    const fs::path other = dir / "other.vpl";
+    EXPECT_EQ(cli({"list", "save", other.string(), (dir / "empty").string()}).exitCode, 1);
+    EXPECT_FALSE(fs::exists(other));
+}
+
 TEST(CliFileList, ACountBeyondTheEntriesIsToldOnce) {
     TempDir dir;
     writeFile(dir / "a.html", kListedPage);
