@@ -1,6 +1,6 @@
 #include "audit/PageBytesAudit.h"
-#include "cli/Commands.h"
 #include "cli/CommandPages.h"
+#include "cli/Commands.h"
 #include "cli/Jobs.h"
 #include "cli/QuotedName.h"
 #include "cli/Report.h"

@@ -129,8 +129,10 @@ TEST(CliFileList, EveryCommandSkipsTheSameEntries) {
     const std::string skipped =
         "veilpost-cli: " + notes + ": skipped: not a web page (htm, html, mht, mhtml)\n";
     for (const std::vector<std::string>& command :
-         {std::vector<std::string>{"scramble", "--dry-run"}, {"descramble", "--dry-run"},
-          {"check"}, {"audit"}}) {
+         {std::vector<std::string>{"scramble", "--dry-run"},
+          {"descramble", "--dry-run"},
+          {"check"},
+          {"audit"}}) {
         std::vector<std::string> args = command;
         args.insert(args.end(), {"--list", list});
         const ProcessResult r = cli(args);
