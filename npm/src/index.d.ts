@@ -98,7 +98,10 @@ export function scramblePage<Input extends string | Uint8Array>(
   input: Input, options?: ScrambleOptions): PageResult<Input>;
 export function descramblePage<Input extends string | Uint8Array>(
   input: Input, options?: DescrambleOptions): PageResult<Input>;
-/** Every address and "mailto:" a harvester reading the page source still finds. */
+/**
+ * Every address and "mailto:" a harvester reading the page source still finds. Throws an
+ * Error with the command line's reason when the page's bytes cannot be read without loss.
+ */
 export function auditPage(input: string | Uint8Array, options?: AuditOptions): AuditFinding[];
 /** One string as references. */
 export function encode(text: string, options?: { method?: Method; seed?: Seed }): string;

@@ -140,7 +140,10 @@ export function auditPage(input, options) {
   const { language } = checkOptions(options, AUDIT_OPTIONS);
   const flags = (typeof input === 'string' ? 1 : 0) | (LANGUAGES[language] ? 2 : 0);
   const [at, size] = put(input);
-  return take(engine._vp_audit_page(at, size, flags), (r) => r.json()).findings;
+  const { findings, error } = take(engine._vp_audit_page(at, size, flags), (r) => r.json());
+  // A page that cannot be read is not clean: no list of findings would say so.
+  if (error !== undefined) throw new Error(error);
+  return findings;
 }
 
 export function encode(text, options) {

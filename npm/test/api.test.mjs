@@ -150,11 +150,16 @@ test('pages in the East Asian multibyte encodings come out as the command line w
                      tool.report.records.map((r) => [r.old, r.new, r.kind]), label);
     assert.deepEqual(descramblePage(result.page).page, nativeRun(['descramble'], tool.page).page,
                      label);
-    const findings = nativeRun(['audit'], bytes).report.findings;
+    const audit = nativeRun(['audit'], bytes).report;
+    if (audit.failed.length > 0) {
+      assert.throws(() => auditPage(bytes), { message: audit.failed[0].error }, label);
+      continue;
+    }
     assert.deepEqual(auditPage(bytes).map((f) => [f.line, f.column, f.text, f.reason]),
-                     findings.map((f) => [f.line, f.column, f.text, f.reason]), label);
+                     audit.findings.map((f) => [f.line, f.column, f.text, f.reason]), label);
   }
   assert.match(scramblePage(eastAsianPage(...EAST_ASIAN.at(-1))).error, /do not write back/);
+  assert.throws(() => auditPage(eastAsianPage(...EAST_ASIAN.at(-1))), /do not write back/);
 });
 
 test('the audit names what a harvester still reads, and why', () => {
@@ -170,6 +175,19 @@ test('the audit names what a harvester still reads, and why', () => {
   assert.equal(german[0].reason, 'script');
   assert.notEqual(german[0].explanation, findings[1].explanation);
   assert.deepEqual(auditPage(scramblePage('<p>anna@example.org</p>').page), []);
+});
+
+test('the audit fails a page it cannot read instead of finding it clean', () => {
+  // Shift_JIS with one byte that is no character of it (0x81 before a blank), and a link.
+  const bytes = Uint8Array.from(Buffer.from(
+    '<meta charset="Shift_JIS"><p>\x81 <a href="mailto:info@example.jp">mail</a></p>', 'latin1'));
+  assert.throws(() => auditPage(bytes),
+                (error) => error.constructor === Error &&
+                           error.message === 'cannot be read as Shift_JIS without loss');
+  assert.throws(() => auditPage(bytes, { language: 'de' }),
+                { message: 'lässt sich nicht ohne Verlust als Shift_JIS lesen' });
+  // The same failure as a scramble gives the page.
+  assert.equal(scramblePage(bytes).error, 'cannot be read as Shift_JIS without loss');
 });
 
 test('encode and decode one string of any length, as the command line does', () => {

@@ -1,13 +1,11 @@
-#include "audit/PageAudit.h"
+#include "audit/PageBytesAudit.h"
+#include "cli/CommandPages.h"
 #include "cli/Commands.h"
-#include "cli/FileListPages.h"
 #include "cli/Jobs.h"
-#include "cli/PageCollector.h"
 #include "cli/QuotedName.h"
 #include "cli/Report.h"
 #include "cli/StandardInputPage.h"
 #include "page/DocumentBuffer.h"
-#include "page/PageEncoding.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -48,11 +46,7 @@ public:
         m_app->footer("Reads each page as its source stands (references count as hidden) and "
                       "prints file:line:column: address — reason.\n"
                       "Example: veilpost-cli audit --report json public/ > audit.json");
-        m_app->add_option("PATH", m_paths,
-                          "Page files (htm, html, mht, mhtml), folders to search for them, or - "
-                          "for one page on standard input");
-        m_app->add_option("--list", m_listFile, "Take the pages from a file-list document (.vpl)");
-        addFollowFlag(*m_app, m_follow);
+        m_sources.addTo(*m_app);
         static const std::map<std::string, bool> kFormats = {{"json", true}};
         m_app->add_option("--report", m_json, "Print the findings as json")
             ->transform(CLI::CheckedTransformer(kFormats, CLI::ignore_case));
@@ -65,24 +59,19 @@ public:
     [[nodiscard]] bool chosen() const override { return m_app->parsed(); }
 
     int run(CommandIo& io) override {
-        if (m_paths.empty() && m_listFile.empty()) {
-            io.err << "veilpost-cli: audit: no PATH given\n"
-                   << "Run 'veilpost-cli audit --help' for usage.\n";
-            return kExitUsage;
-        }
-        CollectedPages collected =
-            collectPages(m_paths, m_follow ? FolderLinks::Follow : FolderLinks::Skip);
-        for (const SkippedEntry& entry : collected.skipped)
-            io.err << "veilpost-cli: " << quotedName(entry.path) << ": skipped: " << entry.reason
-                   << "\n";
-        std::vector<std::string>& paths = collected.pages;
-        if (!m_listFile.empty()) {
-            std::string error;
-            if (!appendFileListPages(m_listFile, paths, error)) {
-                io.err << "veilpost-cli: " << quotedName(m_listFile) << ": " << error << "\n";
-                return kExitFilesFailed;
-            }
-        }
+        // The pages come as every command takes them, with the same entries passed over.
+        std::vector<SkippedEntry> skipped;
+        std::vector<std::string> paths;
+        if (const int code = collectCommandPages(
+                "audit", m_sources, io.err,
+                [&](const SkippedEntry& entry) {
+                    io.err << "veilpost-cli: " << quotedName(entry.path)
+                           << ": skipped: " << entry.reason << "\n";
+                    skipped.push_back(entry);
+                },
+                paths);
+            code != kExitSuccess)
+            return code;
         // Every page is read and audited on its own; what is printed follows the pages' order.
         struct Audited {
             std::vector<AuditFinding> findings;
@@ -110,7 +99,10 @@ public:
                     audited[i].error = error.message();
                     return;
                 }
-                audited[i].findings = AuditPage(decodePage(bytes).text);
+                // A page that cannot be read without loss fails as it fails a run: it is not clean.
+                PageBytesAudit audit = AuditPageBytes(bytes, englishStrings());
+                audited[i].findings = std::move(audit.findings);
+                audited[i].error = std::move(audit.failure);
             } catch (const std::bad_alloc&) {
                 audited[i].findings.clear();
                 audited[i].error = englishStrings().text(str::NotEnoughMemoryForPage);
@@ -131,9 +123,9 @@ public:
         for (const PageFindings& page : pages)
             readable += page.findings.size();
         if (m_json)
-            writeJson(io.out, pages, failed, collected.skipped);
+            writeJson(io.out, pages, failed, skipped);
         else
-            writeText(io.out, pages, collected.skipped.size());
+            writeText(io.out, pages, failed.size(), skipped.size());
         io.out.flush();
         if (readable > 0) return kExitAddressesFound;
         return failed.empty() ? kExitSuccess : kExitFilesFailed;
@@ -156,7 +148,9 @@ private:
         return counts;
     }
 
-    void writeText(std::ostream& out, const std::vector<PageFindings>& pages,
+    // The findings, then (unless quiet) the summary: how many are readable in how many of the
+    // pages read, and how many pages failed or were skipped.
+    void writeText(std::ostream& out, const std::vector<PageFindings>& pages, std::size_t failed,
                    std::size_t skipped) const {
         std::size_t readable = 0, readablePages = 0;
         for (const PageFindings& page : pages) {
@@ -168,15 +162,16 @@ private:
             if (!page.findings.empty()) ++readablePages;
         }
         if (m_quiet) return;
-        const std::string skippedText =
-            skipped > 0 ? ", " + std::to_string(skipped) + " skipped" : std::string();
+        std::string passedOver;
+        if (failed > 0) passedOver += ", " + std::to_string(failed) + " failed";
+        if (skipped > 0) passedOver += ", " + std::to_string(skipped) + " skipped";
         if (readable == 0) {
             out << "Nothing readable in " << pages.size()
-                << (pages.size() == 1 ? " page" : " pages") << skippedText << "\n";
+                << (pages.size() == 1 ? " page" : " pages") << passedOver << "\n";
             return;
         }
         out << readable << " readable in " << readablePages << " of " << pages.size()
-            << (pages.size() == 1 ? " page" : " pages") << skippedText << ":\n";
+            << (pages.size() == 1 ? " page" : " pages") << passedOver << ":\n";
         for (const auto& [key, entry] : summary(pages))
             out << "  " << entry.first << "  " << reasonText(*entry.second) << "\n";
     }
@@ -230,9 +225,7 @@ private:
     }
 
     CLI::App* m_app = nullptr;
-    std::vector<std::string> m_paths;
-    std::string m_listFile;
-    bool m_follow = false;
+    PageSources m_sources; // PATHs, --list, --follow
     bool m_json = false;
     bool m_quiet = false;
     std::size_t m_jobs = 0;

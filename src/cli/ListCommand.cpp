@@ -5,6 +5,7 @@
 #include "filelist/FileListDocument.h"
 #include "filelist/LastModifiedText.h"
 #include "filelist/XMLConfigurationError.h"
+#include "strings/StringTable.h"
 
 #include <CLI/CLI.hpp>
 #include <filesystem>
@@ -50,6 +51,13 @@ private:
             io.err << "veilpost-cli: " << quotedName(entry.path) << ": skipped: " << entry.reason
                    << "\n";
         std::vector<std::string>& pages = collected.pages;
+        // As in the desktop program, an empty list is never saved: over an old list it would
+        // lose it.
+        if (pages.empty()) {
+            io.err << "veilpost-cli: " << quotedName(m_listFile) << ": "
+                   << englishStrings().text(str::FileListEmpty) << "\n";
+            return kExitFilesFailed;
+        }
         for (std::string& page : pages) {
             std::error_code error;
             const std::filesystem::path absolute = std::filesystem::absolute(page, error);

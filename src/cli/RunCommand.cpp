@@ -1,13 +1,11 @@
 #include "cli/RunCommand.h"
 
-#include "cli/FileListPages.h"
+#include "cli/CommandPages.h"
 #include "cli/Jobs.h"
-#include "cli/PageCollector.h"
 #include "cli/QuotedName.h"
 #include "cli/StandardInputPage.h"
 #include "page/BatchedPageFiles.h"
 #include "page/FileError.h"
-#include "page/WebPageFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -20,11 +18,7 @@ CLI::App* RunCommand::addRunSubcommand(CLI::App& app, const std::string& name,
                                        const std::string& description, const std::string& example) {
     m_app = app.add_subcommand(name, description);
     m_app->footer("Example: " + example);
-    m_app->add_option("PATH", m_paths,
-                      "Page files (htm, html, mht, mhtml), folders to search for them, or - for "
-                      "one page on standard input");
-    m_app->add_option("--list", m_listFile, "Take the pages from a file-list document (.vpl)");
-    addFollowFlag(*m_app, m_follow);
+    m_sources.addTo(*m_app);
     static const std::map<std::string, ReportFormat> kFormats = {{"tsv", ReportFormat::Tsv},
                                                                  {"json", ReportFormat::Json}};
     m_app->add_option("--report", m_report, "Print every finding on standard output: tsv or json")
@@ -41,40 +35,9 @@ std::size_t RunCommand::jobs() const {
 }
 
 int RunCommand::pages(CommandIo& io, CliRunHost& host, std::vector<std::string>& result) const {
-    if (m_paths.empty() && m_listFile.empty()) {
-        io.err << "veilpost-cli: " << m_app->get_name() << ": no PATH given\n"
-               << "Run 'veilpost-cli " << m_app->get_name() << " --help' for usage.\n";
-        return kExitUsage;
-    }
-    CollectedPages collected =
-        collectPages(m_paths, m_follow ? FolderLinks::Follow : FolderLinks::Skip);
-    result = std::move(collected.pages);
-    for (const SkippedEntry& entry : collected.skipped)
-        host.skip(entry.path, entry.reason);
-    if (!m_listFile.empty()) {
-        std::vector<std::string> entries;
-        std::string error;
-        if (!appendFileListPages(m_listFile, entries, error)) {
-            io.err << "veilpost-cli: " << quotedName(m_listFile) << ": " << error << "\n";
-            return kExitFilesFailed;
-        }
-        // A file list may come from elsewhere: only its web pages are run over. Entries that
-        // its "Count" promises but it does not hold are told once, not one by one.
-        std::size_t missing = 0;
-        for (std::string& entry : entries) {
-            if (entry.empty())
-                ++missing;
-            else if (IsWebPageFile(entry))
-                result.push_back(std::move(entry));
-            else
-                host.skip(entry, "not a web page (htm, html, mht, mhtml)");
-        }
-        if (missing > 0)
-            io.err << "veilpost-cli: " << quotedName(m_listFile) << ": " << missing
-                   << (missing == 1 ? " entry is" : " entries are")
-                   << " missing (the list's Count is larger than its entries)\n";
-    }
-    return kExitSuccess;
+    return collectCommandPages(
+        m_app->get_name(), m_sources, io.err,
+        [&](const SkippedEntry& entry) { host.skip(entry.path, entry.reason); }, result);
 }
 
 namespace {
@@ -102,7 +65,7 @@ private:
 } // namespace
 
 int RunCommand::runFilter(CommandIo& io) {
-    if (m_paths.size() != 1 || !m_listFile.empty()) {
+    if (m_sources.paths.size() != 1 || !m_sources.listFile.empty()) {
         io.err << "veilpost-cli: " << m_app->get_name()
                << ": - (one page on standard input) goes alone, without other PATHs or --list\n";
         return kExitUsage;
@@ -148,7 +111,8 @@ void RunCommand::handleLeftovers(CommandIo& io, CliRunHost& host,
 }
 
 int RunCommand::run(CommandIo& io) {
-    if (std::find(m_paths.begin(), m_paths.end(), kStandardInput) != m_paths.end())
+    if (std::find(m_sources.paths.begin(), m_sources.paths.end(), kStandardInput) !=
+        m_sources.paths.end())
         return runFilter(io);
     // From the start: a signal while the pages are collected stops the run at its first poll.
     InterruptGuard interrupt;

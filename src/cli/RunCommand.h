@@ -2,6 +2,7 @@
 
 #include "cli/CliRunHost.h"
 #include "cli/Command.h"
+#include "cli/CommandPages.h"
 #include "cli/Report.h"
 #include "page/DocumentBuffer.h"
 
@@ -47,9 +48,7 @@ protected:
     [[nodiscard]] std::size_t jobs() const;
 
     CLI::App* m_app = nullptr;
-    std::vector<std::string> m_paths;
-    std::string m_listFile;
-    bool m_follow = false; // follow symbolic links inside folders
+    PageSources m_sources; // PATHs, --list, --follow
     ReportFormat m_report = ReportFormat::None;
     bool m_quiet = false;
     std::size_t m_jobs = 0; // 0: as many as the machine has cores

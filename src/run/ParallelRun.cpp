@@ -167,7 +167,7 @@ RunOutcome RunPagesInParallel(RunKind kind, const std::vector<std::string>& path
         }
     };
 
-    RunStatistics total{.searchedFiles = count};
+    RunStatistics total; // searchedFiles: the pages worked on, all unless the run stopped early
     std::optional<RunMessage> failure;
     {
         std::vector<JoiningThread> pool;
@@ -209,6 +209,7 @@ RunOutcome RunPagesInParallel(RunKind kind, const std::vector<std::string>& path
                 changed.notify_all();
             }
             replay(page, index + 1, count, host, strings);
+            total.searchedFiles = index + 1;
             addCounters(total, page.outcome.statistics);
             if (page.outcome.kind == RunOutcome::Kind::Failed && !failure)
                 failure = page.outcome.message;

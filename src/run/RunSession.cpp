@@ -43,9 +43,10 @@ RunOutcome RunSession::run(const std::vector<std::string>& paths, const FileStep
     RunOutcome outcome;
     try {
         const std::size_t n = paths.size();
-        m_statistics.searchedFiles = n;
         m_host.runStarted(n);
         for (std::size_t f = 1; f <= n; ++f) {
+            // The pages the run worked on: all of them, unless it stopped early.
+            m_statistics.searchedFiles = f;
             bool goOn = true;
             try {
                 goOn = step(f, n, paths[f - 1]);

@@ -8,6 +8,7 @@ namespace veilpost {
 // The counters of one run and whether it was cancelled. The descramble run counts its
 // replaced fragments under replacedTexts.
 struct RunStatistics {
+    // The listed files the run worked on: every one, unless it was cancelled or failed first.
     std::uint64_t searchedFiles = 0;
     std::uint64_t replacedTags = 0;
     std::uint64_t replacedTexts = 0;

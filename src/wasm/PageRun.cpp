@@ -1,6 +1,7 @@
 #include "wasm/PageRun.h"
 
 #include "audit/PageAudit.h"
+#include "audit/PageBytesAudit.h"
 #include "codec/Charset.h"
 #include "codec/JsonString.h"
 #include "codec/ScrambleRandom.h"
@@ -143,12 +144,11 @@ PageRunResult runPage(PageRunRequest request) {
 
 std::string auditPageJson(const std::string& input, bool decodedText, Language language) {
     const StringTable strings(language);
-    std::vector<AuditFinding> findings;
-    if (decodedText) {
-        findings = AuditPage(input);
-    } else {
-        findings = AuditPage(decodePage(input).text);
-    }
+    // Bytes are read as a run reads them: a page that cannot be read has no findings and is
+    // not clean either, and says why.
+    PageBytesAudit audit =
+        decodedText ? PageBytesAudit{.findings = AuditPage(input)} : AuditPageBytes(input, strings);
+    const std::vector<AuditFinding>& findings = audit.findings;
     std::string out = "{\"findings\": [";
     const char* separator = "";
     for (const AuditFinding& f : findings) {
@@ -161,7 +161,9 @@ std::string auditPageJson(const std::string& input, bool decodedText, Language l
                jsonString(auditReasonText(f, strings, AuditAdvice::CommandLine)) + "}";
         separator = ", ";
     }
-    out += "]}";
+    out += "]";
+    if (audit.failed()) out += ", \"error\": " + jsonString(audit.failure);
+    out += "}";
     return out;
 }
 

@@ -58,6 +58,43 @@ TEST(AuditCli, ExitsWithZeroOnACleanSiteAndOneWhenAPageCannotBeRead) {
     EXPECT_EQ(cli({"audit", "--report", "xml", "x.html"}).exitCode, 2);
 }
 
+// A page that cannot be read without loss is no clean page: the audit fails it as a run does,
+// on standard error, in the count, the json report and the exit code.
+TEST(AuditCli, APageThatCannotBeReadIsFailedNotClean) {
+    const fs::path broken = fs::path(VEILPOST_TEST_DATA) / "encodings" / "shift_jis-invalid.html";
+    TempDir dir;
+    fs::copy_file(broken, dir / "broken.html");
+    writeFile(dir / "clean.html", "<p>&#97;&#64;&#98;&#46;&#100;&#101;</p>");
+    const std::string path = (dir / "broken.html").string();
+    const std::string error =
+        "veilpost-cli: " + path + ": cannot be read as Shift_JIS without loss\n";
+
+    ProcessResult r = cli({"audit", dir.path().string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, error);
+    EXPECT_EQ(r.out, "Nothing readable in 1 page, 1 failed\n");
+
+    r = cli({"audit", "--report", "json", path});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, error);
+    EXPECT_EQ(r.out, "{\n  \"findings\": [],\n  \"summary\": [],\n"
+                     "  \"pages\": 0, \"readablePages\": 0,\n"
+                     "  \"failed\": [{\"path\": \"" +
+                         path +
+                         "\", \"error\": \"cannot be read as Shift_JIS without loss\"}],\n"
+                         "  \"skipped\": []\n}\n");
+
+    r = cli({"audit", "-"}, readFile(broken));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "veilpost-cli: -: cannot be read as Shift_JIS without loss\n");
+    EXPECT_EQ(r.out, "Nothing readable in 0 pages, 1 failed\n");
+    // What is readable in the other pages still decides the exit code.
+    writeFile(dir / "open.html", "<p>a@b.de</p>");
+    r = cli({"audit", dir.path().string()});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_NE(r.out.find("1 readable in 1 of 2 pages, 1 failed:\n"), std::string::npos) << r.out;
+}
+
 TEST(AuditCli, JsonReportHoldsFindingsAndTheSummary) {
     TempDir dir;
     writeFile(dir / "p.html", "<p>(a@b.de)</p>\n<script>x=\"c@d.de\"</script>\n<p>(e@f.de)</p>");

@@ -117,6 +117,61 @@ TEST(CliFileList, OnlyTheListsWebPagesAreRunOver) {
     EXPECT_NE(r.out.find("\"searchedFiles\": 1,"), std::string::npos);
 }
 
+// Every command takes a list's pages the same way: a text file with an address in it is
+// skipped by each, and audit neither reads it nor counts it as a page.
+TEST(CliFileList, EveryCommandSkipsTheSameEntries) {
+    TempDir dir;
+    writeFile(dir / "notes.txt", "Write to <a href=\"mailto:notes@example.org\">us</a>\n");
+    writeFile(dir / "index.html", kListedPage);
+    const std::string notes = (dir / "notes.txt").string();
+    const std::string list = (dir / "list.vpl").string();
+    SaveFileListDocument(list, {notes, (dir / "index.html").string()}, "now", kBuiltInCipherKey);
+    const std::string skipped =
+        "veilpost-cli: " + notes + ": skipped: not a web page (htm, html, mht, mhtml)\n";
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"scramble", "--dry-run"},
+          {"descramble", "--dry-run"},
+          {"check"},
+          {"audit"}}) {
+        std::vector<std::string> args = command;
+        args.insert(args.end(), {"--list", list});
+        const ProcessResult r = cli(args);
+        EXPECT_EQ(r.err, skipped) << command[0];
+        EXPECT_EQ(r.out.find("notes@"), std::string::npos) << command[0] << r.out;
+    }
+    const ProcessResult audit = cli({"audit", "--list", list});
+    EXPECT_EQ(audit.exitCode, 3);
+    EXPECT_NE(audit.out.find("1 readable in 1 of 1 page, 1 skipped:\n"), std::string::npos)
+        << audit.out;
+    const ProcessResult json = cli({"audit", "--report", "json", "--list", list});
+    EXPECT_NE(json.out.find("\"pages\": 1, \"readablePages\": 1,"), std::string::npos);
+    EXPECT_NE(json.out.find("\"skipped\": [{\"path\": \"" + notes +
+                            "\", \"reason\": \"not a web page (htm, html, mht, mhtml)\"}]"),
+              std::string::npos)
+        << json.out;
+}
+
+// The desktop program refuses to save an empty list; so does the tool, and the list saved
+// before stays as it was.
+TEST(CliFileList, AnEmptyListIsNotSavedOverTheOldOne) {
+    TempDir dir;
+    fs::create_directory(dir / "empty");
+    writeFile(dir / "a.html", kListedPage);
+    const std::string list = (dir / "list.vpl").string();
+    ASSERT_EQ(cli({"list", "save", list, (dir / "a.html").string()}).exitCode, 0);
+    const std::string before = readFile(list);
+
+    const ProcessResult r = cli({"list", "save", list, (dir / "empty").string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "veilpost-cli: " + list + ": File list ist empty and can not be saved!\n");
+    EXPECT_EQ(readFile(list), before);
+    // Nor is an empty list made where there was none.
+    const fs::path other = dir / "other.vpl";
+    EXPECT_EQ(cli({"list", "save", other.string(), (dir / "empty").string()}).exitCode, 1);
+    EXPECT_FALSE(fs::exists(other));
+}
+
 TEST(CliFileList, ACountBeyondTheEntriesIsToldOnce) {
     TempDir dir;
     writeFile(dir / "a.html", kListedPage);

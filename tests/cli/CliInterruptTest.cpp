@@ -8,6 +8,7 @@
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <regex>
 #include <thread>
 
 namespace veilpost {
@@ -115,9 +116,15 @@ TEST_P(SignalTest, EndsTheRunLikeCtrlC) {
     const int rewritten = expectEveryPageWhole();
     EXPECT_GT(rewritten, 0); // the pages finished before the signal stay written
     EXPECT_LT(rewritten, kPages);
-    EXPECT_NE(r.out.find(", " + std::to_string(rewritten) + " written, cancelled"),
-              std::string::npos)
+    // The summary counts the pages the run worked on, not the whole site.
+    std::smatch summary;
+    ASSERT_TRUE(std::regex_search(r.out, summary,
+                                  std::regex("\nScrambled ([0-9]+) pages, ([0-9]+) written, "
+                                             "cancelled\n")))
         << r.out;
+    EXPECT_EQ(std::stoi(summary[2]), rewritten);
+    EXPECT_GE(std::stoi(summary[1]), rewritten);
+    EXPECT_LT(std::stoi(summary[1]), kPages);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalTest,

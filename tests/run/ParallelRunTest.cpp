@@ -95,9 +95,10 @@ TEST(ParallelRun, AfterACancelNoFurtherPageBegins) {
                            });
     EXPECT_EQ(outcome.kind, RunOutcome::Kind::Cancelled);
     EXPECT_TRUE(outcome.statistics.cancelled);
-    EXPECT_EQ(outcome.statistics.searchedFiles, 400u);
-    // Only pages already begun when the cancel came (a few per thread ahead) went on.
+    // Only pages already begun when the cancel came (a few per thread ahead) went on, and only
+    // they count as searched.
     EXPECT_LT(begun.load(), 20u + 3 * 4 + 3);
+    EXPECT_EQ(outcome.statistics.searchedFiles, begun.load());
     // Every page begun is heard of, in order, with what it wrote.
     ASSERT_EQ(host.started.size(), begun.load());
     for (std::size_t i = 0; i < host.started.size(); ++i)

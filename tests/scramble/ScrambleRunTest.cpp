@@ -181,6 +181,7 @@ TEST_F(ScrambleRunTest, CancelStopsAtTheNextPollAndKeepsWhatWasWritten) {
     EXPECT_EQ(readFile(b), R"(<a href="mailto:g@h.i">3</a>)");
     EXPECT_EQ(host.files, (std::vector<std::string>{"a.htm"}));
     EXPECT_EQ(host.records.size(), 1u);
+    EXPECT_EQ(outcome.statistics.searchedFiles, 1u); // b was never begun
 }
 
 TEST_F(ScrambleRunTest, CancelInOncePerPageModeLeavesTheOpenPageUntouched) {

@@ -310,9 +310,18 @@ function findingRow(finding, path) {
   };
 }
 
+// A page the audit could not read, in red with the engine's reason: without a row it would
+// look clean.
+function auditFailedRow(error, path) {
+  return { file: `${fileName(path)} (${t('StillReadable')})`, old: '', new: error,
+           kind: 'missing-file', path, auditError: error };
+}
+
 // A row's texts in the current language (the rows are made again after a switch).
 function relabel(row) {
-  return row.record ? recordRow(row.record, row.path) : findingRow(row.finding, row.path);
+  if (row.record) return recordRow(row.record, row.path);
+  return row.auditError !== undefined ? auditFailedRow(row.auditError, row.path)
+                                      : findingRow(row.finding, row.path);
 }
 
 async function writeBack(entry, bytes, read) {
@@ -431,6 +440,11 @@ async function run(kind) {
     for (const key of Object.keys(statistics)) statistics[key] += result.statistics[key] ?? 0;
     for (const record of result.records) rows.push(recordRow(record, entry.path));
     for (const finding of result.findings) rows.push(findingRow(finding, entry.path));
+    if (result.auditError) {
+      rows.push(auditFailedRow(result.auditError, entry.path));
+      statistics.failedFiles++;
+      last.failures.push({ path: entry.path, error: result.auditError });
+    }
     if (result.error) last.failures.push({ path: entry.path, error: result.error });
     if (result.changed && !testMode) {
       changedPages.set(entry.path, result.page);

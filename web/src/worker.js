@@ -25,8 +25,9 @@ function runPage({ kind, bytes, options, audit }) {
   if (audit && !result.error) {
     try {
       out.findings = api.auditPage(result.page, { language: options.language });
-    } catch {
-      out.findings = [];
+    } catch (error) {
+      // Not read is not clean: the page is shown as failed, with the reason.
+      out.auditError = String(error?.message ?? error);
     }
   }
   return out;
