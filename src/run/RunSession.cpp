@@ -72,11 +72,16 @@ RunOutcome RunSession::run(const std::vector<std::string>& paths, const FileStep
 void RunSession::pageOutOfMemory(const std::string& path) {
     // Whatever the page held is let go first, so that the report and the next page have room.
     std::string().swap(m_buffer.text());
-    if (!(m_pageOpen && m_path == path)) {
+    const std::string reason = m_strings.text(str::NotEnoughMemoryForPage);
+    if (!m_pageOpen || m_path != path) {
+        // A page done with already has its failure row, when it failed.
+        if (m_path == path && m_pageFailed) {
+            m_host.reportError(makeError(ENOMEM, reason, path));
+            return;
+        }
         settlePage();
         openPage(path);
     }
-    const std::string reason = m_strings.text(str::NotEnoughMemoryForPage);
     if (!m_pageFailed) {
         ++m_statistics.failedFiles;
         m_failure = reason;
@@ -183,7 +188,7 @@ bool RunSession::walkPieceList(std::size_t count, const std::function<void(std::
 
 void RunSession::flushRecords(std::vector<ReplacementRecord>& records) {
     if (m_host.keepsRecords())
-        for (auto& record : records)
+        for (const auto& record : records)
             addRecord(record);
     records.clear();
 }
