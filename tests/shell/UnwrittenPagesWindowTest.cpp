@@ -3,6 +3,7 @@
 // counts only what was written.
 #include "WindowTest.h"
 #include "shell/ReportListView.h"
+#include "support/NamedCase.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
@@ -47,7 +48,7 @@ private:
 const std::string kPage = "<p><a href=\"mailto:info@example.org\">Mail</a> "
                           "<a href=\"&#97;\">old</a> or desk@example.org</p>\n";
 
-struct UnwrittenCase {
+struct UnwrittenCase : NamedCase<UnwrittenCase> {
     Language language;
     QString closing;     // the closing message
     QString failedFile;  // the failure row's label
@@ -128,24 +129,21 @@ TEST_P(UnwrittenPagesWindow, FailureRowsWithReasonsAndNoReplacedRowsForThem) {
 INSTANTIATE_TEST_SUITE_P(
     Languages, UnwrittenPagesWindow,
     testing::Values(
-        UnwrittenCase{Language::English,
+        UnwrittenCase{"English", Language::English,
                       "Some files could not be processed!\r\n\r\nStatistics:\r\n\r\n"
                       "Searched files: 3\r\nReplaced tags: 1\r\nReplaced texts: 1\r\n"
                       "Already scrambled tags: 3\r\nOther tags: 0\r\nFailed files: 2",
                       "Failed file:", "the page is read-only",
                       "the folder is not writable: the page was left unchanged",
                       "Already scrambled, no action!"},
-        UnwrittenCase{Language::German,
+        UnwrittenCase{"German", Language::German,
                       "Einige Dateien konnten nicht bearbeitet werden!\r\n\r\nStatistik:\r\n\r\n"
                       "Durchsuchte Dateien: 3\r\nErsetzte Tags: 1\r\nErsetzte Texte: 1\r\n"
                       "Schon kodierte Tags: 3\r\nAndere Tags: 0\r\nFehlgeschlagene Dateien: 2",
                       "Fehlgeschlagene Datei:", "die Seite ist schreibgeschützt",
                       "der Ordner ist nicht beschreibbar: die Seite blieb unverändert",
                       "Schon kodiert, keine Veränderung vorgenommen!"}),
-    [](const testing::TestParamInfo<UnwrittenCase>& info) {
-        return info.param.language == Language::German ? std::string("German")
-                                                       : std::string("English");
-    });
+    caseName);
 
 } // namespace
 } // namespace veilpost::testing_support
