@@ -29,9 +29,9 @@ void withdrawReplacements(std::vector<ReplacementRecord>& records, const std::st
     std::erase_if(records, withdrawn);
     // As the run lists a page that fails at once: its failure row after its other records.
     const auto last = std::find_if(records.rbegin(), records.rend(), ofPage);
-    const auto at = last != records.rend() ? last.base()
-                                           : records.begin() + std::min<std::ptrdiff_t>(
-                                                                   firstIndex, records.size());
+    const auto at = last != records.rend()
+                        ? last.base()
+                        : records.begin() + std::min<std::ptrdiff_t>(firstIndex, records.size());
     records.insert(at, failedFileRecord(path, reason));
 }
 

@@ -35,7 +35,8 @@ struct ReplacementRecord {
 [[nodiscard]] bool isReplacement(RecordKind kind);
 
 // The row of a page that failed and stayed as it was, with the reason.
-[[nodiscard]] ReplacementRecord failedFileRecord(const std::string& path, const std::string& reason);
+[[nodiscard]] ReplacementRecord failedFileRecord(const std::string& path,
+                                                 const std::string& reason);
 
 // A page whose write was accepted but that could not be put in place afterwards: its
 // replacements did not happen. In `records` they give way to its failure row, which follows

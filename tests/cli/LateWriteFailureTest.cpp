@@ -70,7 +70,8 @@ TEST(LateWriteFailure, ThePagesReplacementsGiveWayToItsFailureRow) {
     EXPECT_EQ(reason, "the page was changed by someone else after it was read: the page was left "
                       "unchanged");
     const std::string expectedTail = "theirs.htm\t&#97;\tAlready scrambled, no action!\n"
-                                     "Failed file: '" + theirs + "'\t\t" + reason + "\n";
+                                     "Failed file: '" +
+                                     theirs + "'\t\t" + reason + "\n";
     EXPECT_EQ(tsv.str().substr(tsv.str().size() - std::min(tsv.str().size(), expectedTail.size())),
               expectedTail)
         << tsv.str();

@@ -51,25 +51,30 @@ INSTANTIATE_TEST_SUITE_P(
                      {"b.htm other-link x.htm",
                       "b.htm failed-file the page was changed by someone else",
                       "c.htm rewritten-link m"}},
-        WithdrawCase{"OnlyReplacements",
-                     {row("a.htm", K::RewrittenLink, "m"), row("b.htm", K::RewrittenLink, "n"),
-                      row("b.htm", K::ReplacedTextFragment, "b@x.y"),
-                      row("c.htm", K::RewrittenLink, "o")},
-                     {"a.htm rewritten-link m",
-                      "b.htm failed-file the page was changed by someone else",
-                      "c.htm rewritten-link o"}},
-        WithdrawCase{"NoRecordsOfThePage",
-                     {row("a.htm", K::RewrittenLink, "m")},
-                     {"a.htm rewritten-link m",
-                      "b.htm failed-file the page was changed by someone else"}}),
+        WithdrawCase{
+            "OnlyReplacements",
+            {row("a.htm", K::RewrittenLink, "m"), row("b.htm", K::RewrittenLink, "n"),
+             row("b.htm", K::ReplacedTextFragment, "b@x.y"), row("c.htm", K::RewrittenLink, "o")},
+            {"a.htm rewritten-link m", "b.htm failed-file the page was changed by someone else",
+             "c.htm rewritten-link o"}},
+        WithdrawCase{
+            "NoRecordsOfThePage",
+            {row("a.htm", K::RewrittenLink, "m")},
+            {"a.htm rewritten-link m", "b.htm failed-file the page was changed by someone else"}}),
     testing_support::caseName);
 
 TEST(CountAsNotWritten, TakesThePagesReplacementsBackAndCountsItFailed) {
-    RunStatistics s{.searchedFiles = 3, .replacedTags = 5, .replacedTexts = 2,
-                    .alreadyScrambledTags = 1, .failedFiles = 1};
+    RunStatistics s{.searchedFiles = 3,
+                    .replacedTags = 5,
+                    .replacedTexts = 2,
+                    .alreadyScrambledTags = 1,
+                    .failedFiles = 1};
     countAsNotWritten(s, {.tags = 2, .texts = 2});
-    EXPECT_EQ(s, (RunStatistics{.searchedFiles = 3, .replacedTags = 3, .replacedTexts = 0,
-                                .alreadyScrambledTags = 1, .failedFiles = 2}));
+    EXPECT_EQ(s, (RunStatistics{.searchedFiles = 3,
+                                .replacedTags = 3,
+                                .replacedTexts = 0,
+                                .alreadyScrambledTags = 1,
+                                .failedFiles = 2}));
 }
 
 } // namespace

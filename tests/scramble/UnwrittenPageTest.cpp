@@ -97,8 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
     SaveModes, UnwrittenPage,
     testing::Values(UnwrittenCase{"OncePerPage", SaveMode::OncePerPage, {"fine.htm"}},
                     // Written after the link and again after the text pass.
-                    UnwrittenCase{"AfterEveryChange", SaveMode::AfterEveryChange,
-                                  {"fine.htm", "fine.htm"}}),
+                    UnwrittenCase{
+                        "AfterEveryChange", SaveMode::AfterEveryChange, {"fine.htm", "fine.htm"}}),
     testing_support::caseName);
 
 // Written after every change, a page whose later write fails holds what was written before:
@@ -127,14 +127,15 @@ TEST(UnwrittenPage, AfterALaterFailedWriteTheEarlierReplacementsStay) {
 // The descramble run takes back its descrambled links and fragments the same way.
 TEST(UnwrittenPage, DescrambleListsNoDescrambledLinksOrFragments) {
     PagesFailingFromWrite files;
-    files.pages = {{"a.htm", R"(<a href="&#97;&#98;">1</a><a href="x.htm">2</a><p>&#99;&#100;</p>)"}};
+    files.pages = {
+        {"a.htm", R"(<a href="&#97;&#98;">1</a><a href="x.htm">2</a><p>&#99;&#100;</p>)"}};
     files.failFrom["a.htm"] = 1;
     ScriptedHost host;
-    const RunOutcome outcome = RunDescramble(
-        {"a.htm"}, {.writing = {.saveMode = SaveMode::OncePerPage}, .files = &files}, host,
-        kEnglish);
-    EXPECT_EQ(recordLines(host), (std::vector<std::string>{"a.htm other-link x.htm",
-                                                           "a.htm failed-file "}));
+    const RunOutcome outcome =
+        RunDescramble({"a.htm"}, {.writing = {.saveMode = SaveMode::OncePerPage}, .files = &files},
+                      host, kEnglish);
+    EXPECT_EQ(recordLines(host),
+              (std::vector<std::string>{"a.htm other-link x.htm", "a.htm failed-file "}));
     EXPECT_EQ(outcome.statistics.replacedTags, 0u);
     EXPECT_EQ(outcome.statistics.replacedTexts, 0u);
     EXPECT_EQ(outcome.statistics.otherTags, 1u);

@@ -50,9 +50,9 @@ const std::string kPage = "<p><a href=\"mailto:info@example.org\">Mail</a> "
 
 struct UnwrittenCase : NamedCase<UnwrittenCase> {
     Language language;
-    QString closing;     // the closing message
-    QString failedFile;  // the failure row's label
-    QString readOnly;    // the reasons
+    QString closing;    // the closing message
+    QString failedFile; // the failure row's label
+    QString readOnly;   // the reasons
     QString lockedFolder;
     QString alreadyScrambled;
 };
@@ -128,21 +128,21 @@ TEST_P(UnwrittenPagesWindow, FailureRowsWithReasonsAndNoReplacedRowsForThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Languages, UnwrittenPagesWindow,
-    testing::Values(
-        UnwrittenCase{"English", Language::English,
-                      "Some files could not be processed!\r\n\r\nStatistics:\r\n\r\n"
-                      "Searched files: 3\r\nReplaced tags: 1\r\nReplaced texts: 1\r\n"
-                      "Already scrambled tags: 3\r\nOther tags: 0\r\nFailed files: 2",
-                      "Failed file:", "the page is read-only",
-                      "the folder is not writable: the page was left unchanged",
-                      "Already scrambled, no action!"},
-        UnwrittenCase{"German", Language::German,
-                      "Einige Dateien konnten nicht bearbeitet werden!\r\n\r\nStatistik:\r\n\r\n"
-                      "Durchsuchte Dateien: 3\r\nErsetzte Tags: 1\r\nErsetzte Texte: 1\r\n"
-                      "Schon kodierte Tags: 3\r\nAndere Tags: 0\r\nFehlgeschlagene Dateien: 2",
-                      "Fehlgeschlagene Datei:", "die Seite ist schreibgeschützt",
-                      "der Ordner ist nicht beschreibbar: die Seite blieb unverändert",
-                      "Schon kodiert, keine Veränderung vorgenommen!"}),
+    testing::Values(UnwrittenCase{"English", Language::English,
+                                  "Some files could not be processed!\r\n\r\nStatistics:\r\n\r\n"
+                                  "Searched files: 3\r\nReplaced tags: 1\r\nReplaced texts: 1\r\n"
+                                  "Already scrambled tags: 3\r\nOther tags: 0\r\nFailed files: 2",
+                                  "Failed file:", "the page is read-only",
+                                  "the folder is not writable: the page was left unchanged",
+                                  "Already scrambled, no action!"},
+                    UnwrittenCase{
+                        "German", Language::German,
+                        "Einige Dateien konnten nicht bearbeitet werden!\r\n\r\nStatistik:\r\n\r\n"
+                        "Durchsuchte Dateien: 3\r\nErsetzte Tags: 1\r\nErsetzte Texte: 1\r\n"
+                        "Schon kodierte Tags: 3\r\nAndere Tags: 0\r\nFehlgeschlagene Dateien: 2",
+                        "Fehlgeschlagene Datei:", "die Seite ist schreibgeschützt",
+                        "der Ordner ist nicht beschreibbar: die Seite blieb unverändert",
+                        "Schon kodiert, keine Veränderung vorgenommen!"}),
     caseName);
 
 } // namespace
