@@ -43,7 +43,11 @@ export interface ReplacementRecord {
   old: string;
   /** What replaced it, as the command line's json report shows it. */
   new: string;
-  /** "rewritten-link", "replaced-text", "already-scrambled-link", "descrambled-link", "other-link" */
+  /**
+   * "rewritten-link", "replaced-text", "already-scrambled-link", "descrambled-link", "other-link",
+   * or "failed-file" for a page that could not be read or written back (the reason in `new`;
+   * such a page has no replacement records)
+   */
   kind: string;
 }
 

@@ -70,8 +70,9 @@ void CliRunHost::addRecord(const ReplacementRecord& record) {
     if (record.kind == RecordKind::MissingFile) fail(record.path, "file not found");
 }
 
-void CliRunHost::pageWritten(const std::string& path) {
+void CliRunHost::pageWritten(const std::string& path, const PageReplacements& replaced) {
     m_written.push_back(path);
+    m_writtenReplacements.push_back(replaced);
 }
 
 void CliRunHost::reportError(const RunError& error) {
@@ -82,8 +83,18 @@ void CliRunHost::reportError(const RunError& error) {
     fail(path, error.description);
 }
 
-void CliRunHost::lateWriteFailure(const std::string& path, const std::string& error) {
-    std::erase(m_written, path);
+void CliRunHost::lateWriteFailure(const std::string& path, const std::string& error,
+                                  RunStatistics& statistics) {
+    PageReplacements replaced;
+    if (const auto found = std::find(m_written.begin(), m_written.end(), path);
+        found != m_written.end()) {
+        const auto index = found - m_written.begin();
+        replaced = m_writtenReplacements[index];
+        m_written.erase(found);
+        m_writtenReplacements.erase(m_writtenReplacements.begin() + index);
+    }
+    countAsNotWritten(statistics, replaced);
+    if (m_keepRecords) withdrawReplacements(m_records, path, error);
     std::erase_if(m_notes, [&path](const PageNote& note) { return note.path == path; });
     fail(path, error);
 }

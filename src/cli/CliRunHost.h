@@ -59,14 +59,17 @@ public:
     void addRecord(const ReplacementRecord& record) override;
     [[nodiscard]] bool keepsRecords() const override { return m_keepRecords; }
     [[nodiscard]] bool wantsPageTexts() const override { return false; }
-    void pageWritten(const std::string& path) override;
+    void pageWritten(const std::string& path, const PageReplacements& replaced) override;
     void reportError(const RunError& error) override;
     void pageNote(const std::string& path, const std::string& text) override;
     bool cancelRequested() override;
     void runFinished(const RunOutcome& outcome) override;
 
-    // A page that was accepted for writing but could not be put in place afterwards.
-    void lateWriteFailure(const std::string& path, const std::string& error);
+    // A page that was accepted for writing but could not be put in place afterwards: it is no
+    // longer written, its replacements give way to its failure row, and `statistics` count
+    // it as failed and no longer count its replacements.
+    void lateWriteFailure(const std::string& path, const std::string& error,
+                          RunStatistics& statistics);
     // An entry that the run leaves alone, with the reason: a symbolic link in a folder, a
     // listed file that is no web page.
     void skip(const std::string& path, const std::string& reason);
@@ -92,6 +95,7 @@ private:
     std::vector<ReplacementRecord> m_records;
     std::vector<FailedPage> m_failed;
     std::vector<std::string> m_written;
+    std::vector<PageReplacements> m_writtenReplacements; // beside m_written
     std::vector<PageNote> m_notes;
     std::vector<PageNote> m_skipped;
     std::size_t m_leftoverTemporaries = 0;

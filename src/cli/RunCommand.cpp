@@ -130,12 +130,11 @@ int RunCommand::run(CommandIo& io) {
     BatchedPageFiles files(BatchedPageFiles::kBatchSize, BatchedPageFiles::Commit::InBackground);
     const StringTable strings(Language::English);
     RunOutcome outcome = runEngine(paths, files, host, strings);
-    // The pages written by the run go in place now; each that fails then counts as failed.
+    // The pages written by the run go in place now; each that fails then counts as failed,
+    // and its replacements as not made.
     files.flush();
-    for (const auto& [path, error] : files.lateErrors()) {
-        host.lateWriteFailure(path, error.message());
-        ++outcome.statistics.failedFiles;
-    }
+    for (const auto& [path, error] : files.lateErrors())
+        host.lateWriteFailure(path, error.message(), outcome.statistics);
     return reportOutcome(io, host, outcome);
 }
 

@@ -37,11 +37,11 @@ bool descrambleFragments(RunSession& session) {
         session.host().progress(
             {.processedTagLabel = session.counterLabel(str::ReplacingEmailText, j + 1, m + 1)});
         if (replaced > 0) {
-            session.host().addRecord({.kind = RecordKind::ReplacedTextFragment,
-                                      .fileName = session.currentFileName(),
-                                      .path = session.currentPath(),
-                                      .oldTag = fragment,
-                                      .newTag = decoded});
+            session.addRecord({.kind = RecordKind::ReplacedTextFragment,
+                               .fileName = session.currentFileName(),
+                               .path = session.currentPath(),
+                               .oldTag = fragment,
+                               .newTag = decoded});
             ++session.statistics().replacedTexts;
         }
     });

@@ -23,6 +23,7 @@ struct FileStart {
 };
 struct Written {
     std::string path;
+    PageReplacements replaced;
 };
 struct Note {
     std::string path;
@@ -51,7 +52,9 @@ public:
     void progress(const RunProgress&) override {}
     void addRecord(const ReplacementRecord& record) override { events.emplace_back(record); }
     [[nodiscard]] bool keepsRecords() const override { return m_keepsRecords; }
-    void pageWritten(const std::string& path) override { events.emplace_back(Written{path}); }
+    void pageWritten(const std::string& path, const PageReplacements& replaced) override {
+        events.emplace_back(Written{path, replaced});
+    }
     void pageFinished(const std::string& path, const std::string& fileName,
                       const std::string& pageText) override {
         events.emplace_back(Finished{path, fileName, m_keepsPageTexts ? pageText : std::string()});
@@ -89,7 +92,9 @@ void replay(const PageResult& page, std::size_t number, std::size_t count, RunHo
                                counterLabel(strings, str::CurrentProcessingFile, number, count));
                        },
                        [&](const ReplacementRecord& record) { host.addRecord(record); },
-                       [&](const Written& written) { host.pageWritten(written.path); },
+                       [&](const Written& written) {
+                           host.pageWritten(written.path, written.replaced);
+                       },
                        [&](const RunError& error) { host.reportError(error); },
                        [&](const Note& note) { host.pageNote(note.path, note.text); },
                        [&](const Finished& finished) {

@@ -64,13 +64,21 @@ public:
     virtual void fileStarted(std::size_t fileNumber, std::size_t fileCount,
                              const std::string& fileName, const std::string& caption) = 0;
     virtual void progress(const RunProgress& progress) = 0;
+    // A finding of the current page. It comes once the page's text that holds it is written
+    // (in test mode: once a write would pass), or when the page is done: a page that fails
+    // passes on none of its replacements that are not written, and ends with its failure row
+    // (RecordKind::FailedFile) with the reason.
     virtual void addRecord(const ReplacementRecord& record) = 0;
     // False when the program keeps and shows none of the records of findings (the counters
-    // are all it reports): a run then passes only those of missing files, and leaves out the
-    // making of the others, which can be long texts.
+    // are all it reports): a run then passes only those of missing and failed files, and
+    // leaves out the making of the others, which can be long texts.
     [[nodiscard]] virtual bool keepsRecords() const { return true; }
-    // A page was written back (never in test mode).
-    virtual void pageWritten(const std::string& path) { (void)path; }
+    // A page was written back (never in test mode), holding `replaced` of the run's
+    // replacements: what a write that could not be put in place afterwards takes back
+    // (countAsNotWritten, withdrawReplacements).
+    virtual void pageWritten(const std::string& path, const PageReplacements& replaced) {
+        (void)path, (void)replaced;
+    }
     // The run has finished a page: `pageText` is the page as the run left it, in test mode
     // too (where nothing is written). Not called for a page that a cancel left half-done.
     virtual void pageFinished(const std::string& path, const std::string& fileName,

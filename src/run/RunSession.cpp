@@ -55,11 +55,13 @@ RunOutcome RunSession::run(const std::vector<std::string>& paths, const FileStep
             } catch (const std::length_error&) {
                 pageOutOfMemory(paths[f - 1]);
             }
+            settlePage();
             if (!goOn) break;
         }
         outcome = m_statistics.cancelled ? cancelledOutcome(m_strings, m_statistics)
                                          : completedOutcome(m_kind, m_strings, m_statistics);
     } catch (const std::exception& e) {
+        settlePage();
         outcome = {.kind = RunOutcome::Kind::Failed,
                    .statistics = m_statistics,
                    .message = makeError(0, e.what(), m_path).message};
@@ -71,20 +73,73 @@ RunOutcome RunSession::run(const std::vector<std::string>& paths, const FileStep
 void RunSession::pageOutOfMemory(const std::string& path) {
     // Whatever the page held is let go first, so that the report and the next page have room.
     std::string().swap(m_buffer.text());
-    if (!(m_pageFailed && m_path == path)) ++m_statistics.failedFiles;
+    const std::string reason = m_strings.text(str::NotEnoughMemoryForPage);
+    if (!m_pageOpen || m_path != path) {
+        // A page done with already has its failure row, when it failed.
+        if (m_path == path && m_pageFailed) {
+            m_host.reportError(makeError(ENOMEM, reason, path));
+            return;
+        }
+        settlePage();
+        openPage(path);
+    }
+    if (!m_pageFailed) {
+        ++m_statistics.failedFiles;
+        m_failure = reason;
+    }
     m_pageFailed = true;
-    m_host.reportError(makeError(ENOMEM, m_strings.text(str::NotEnoughMemoryForPage), path));
+    m_host.reportError(makeError(ENOMEM, reason, path));
 }
 
 void RunSession::recordMissingFile(const std::string& path) {
-    m_host.addRecord({.kind = RecordKind::MissingFile, .fileName = fileNameOf(path), .path = path});
+    addRecord({.kind = RecordKind::MissingFile, .fileName = fileNameOf(path), .path = path});
     ++m_statistics.failedFiles;
 }
 
-bool RunSession::beginPage(std::size_t fileNumber, std::size_t fileCount, const std::string& path) {
+void RunSession::openPage(const std::string& path) {
     m_path = path;
     m_fileName = fileNameOf(path);
     m_pageFailed = false;
+    m_failure.clear();
+    m_held.clear();
+    m_pageOpen = true;
+    m_atPageStart = m_atLastWrite = replacedSoFar();
+}
+
+PageReplacements RunSession::replacedSoFar() const {
+    return {.tags = m_statistics.replacedTags, .texts = m_statistics.replacedTexts};
+}
+
+void RunSession::addRecord(const ReplacementRecord& record) {
+    if (m_pageOpen)
+        m_held.push_back(record);
+    else
+        m_host.addRecord(record);
+}
+
+void RunSession::passHeldRecords() {
+    for (const ReplacementRecord& record : m_held)
+        m_host.addRecord(record);
+    m_held.clear();
+}
+
+void RunSession::settlePage() {
+    if (!m_pageOpen) return;
+    m_pageOpen = false;
+    if (m_pageFailed) {
+        // A page that failed holds on disk what was last written, and nothing since: what was
+        // replaced after that did not happen.
+        std::erase_if(m_held, [](const ReplacementRecord& r) { return isReplacement(r.kind); });
+        m_statistics.replacedTags = m_atLastWrite.tags;
+        m_statistics.replacedTexts = m_atLastWrite.texts;
+    }
+    passHeldRecords();
+    if (m_pageFailed) m_host.addRecord(failedFileRecord(m_path, m_failure));
+}
+
+bool RunSession::beginPage(std::size_t fileNumber, std::size_t fileCount, const std::string& path) {
+    settlePage();
+    openPage(path);
     m_host.pumpEvents();
     m_host.fileStarted(fileNumber, fileCount, m_fileName,
                        counterLabel(str::CurrentProcessingFile, fileNumber, fileCount));
@@ -99,11 +154,16 @@ void RunSession::pageChanged() {
 
 void RunSession::pageDone(bool finished) {
     if (m_writing.saveMode == SaveMode::OncePerPage && finished) save();
+    settlePage();
     if (finished) m_host.pageFinished(m_path, m_fileName, m_buffer.text());
 }
 
 void RunSession::save() {
-    if (m_saved.matches(m_buffer.text())) return;
+    // Nothing to write: the page on disk holds what the records say.
+    if (m_saved.matches(m_buffer.text())) {
+        passHeldRecords();
+        return;
+    }
     // Test mode writes nothing, yet fails where a real run would: the page is checked as far as
     // can be done without writing it, and counts as saved when it passes.
     const bool saved =
@@ -112,7 +172,11 @@ void RunSession::save() {
     // Saved once per page, a page is never compared again.
     if (m_writing.saveMode == SaveMode::AfterEveryChange)
         m_saved = TextFingerprint::of(m_buffer.text());
-    if (!m_writing.testMode) m_host.pageWritten(m_path);
+    m_atLastWrite = replacedSoFar();
+    passHeldRecords();
+    if (!m_writing.testMode)
+        m_host.pageWritten(m_path, {.tags = m_atLastWrite.tags - m_atPageStart.tags,
+                                    .texts = m_atLastWrite.texts - m_atPageStart.texts});
 }
 
 bool RunSession::walkPieceList(std::size_t count, const std::function<void(std::size_t k)>& step) {
@@ -126,7 +190,7 @@ bool RunSession::walkPieceList(std::size_t count, const std::function<void(std::
 void RunSession::flushRecords(std::vector<ReplacementRecord>& records) {
     if (m_host.keepsRecords())
         for (const auto& record : records)
-            m_host.addRecord(record);
+            addRecord(record);
     records.clear();
 }
 
@@ -196,6 +260,7 @@ RunError RunSession::makeError(int number, const std::string& description,
 void RunSession::documentError(const DocumentError& error) {
     if (!m_pageFailed) {
         m_pageFailed = true;
+        m_failure = error.description;
         ++m_statistics.failedFiles;
     }
     m_host.reportError(makeError(error.number, error.description, error.path));

@@ -67,7 +67,8 @@ public:
     void pageChanged();
     // The run is done with the page; `finished` is false when a cancel left it half-done. With
     // SaveMode::OncePerPage a finished page whose text changed is written now; a half-done one
-    // stays as it is on disk. The host hears of every finished page.
+    // stays as it is on disk. The host hears of the page's records, of its failure row when it
+    // failed, and of every finished page.
     void pageDone(bool finished);
 
     // Walks a list that the run cut at ";" into `count` pieces: such a list ends with an empty
@@ -75,7 +76,11 @@ public:
     // every piece and calls `step(k)` for pieces 0 to count - 1. False when cancelled.
     bool walkPieceList(std::size_t count, const std::function<void(std::size_t k)>& step);
 
-    // Passes the records made since the last call on to the host and drops them.
+    // A finding of the current page. The host hears of it once the page's text that holds it is
+    // written (in test mode: once a write would pass), or when the page is done; the
+    // replacements of a page that fails, as far as they were not written, never reach it.
+    void addRecord(const ReplacementRecord& record);
+    // Adds the records made since the last call (when the host keeps records) and drops them.
     void flushRecords(std::vector<ReplacementRecord>& records);
 
     [[nodiscard]] const std::string& currentPath() const { return m_path; }
@@ -88,13 +93,20 @@ public:
     using FileStep =
         std::function<bool(std::size_t number, std::size_t count, const std::string& path)>;
 
-    // The frame of both runs: the question, then every file through `step`, then the closing
+    // The frame of both runs: the question, then every file through `step` (after which the
+    // page's records are settled, as pageDone() settles them), then the closing
     // message, the cancel message or, when something throws, the error box, handed to the
     // host. A page for which memory runs out (std::bad_alloc) fails alone: it is reported and
     // counted as failed, and the run goes on with the next one. Never throws.
     RunOutcome run(const std::vector<std::string>& paths, const FileStep& step);
 
 private:
+    void openPage(const std::string& path);
+    // Passes the page's held records on; for a failed page without the replacements not
+    // written, whose counts it takes back, and then its failure row.
+    void settlePage();
+    void passHeldRecords();
+    [[nodiscard]] PageReplacements replacedSoFar() const;
     void pageOutOfMemory(const std::string& path);
     void documentError(const DocumentError& error) override;
     void documentNote(const DocumentNote& note) override;
@@ -117,6 +129,13 @@ private:
     std::string m_path;
     std::string m_fileName;
     bool m_pageFailed = false;
+    std::string m_failure; // why the page failed, first reason
+    bool m_pageOpen = false;
+    // The current page's records not yet written (or, in test mode, checked).
+    std::vector<ReplacementRecord> m_held;
+    // The replacement counters when the page was begun, and when its text was last written.
+    PageReplacements m_atPageStart;
+    PageReplacements m_atLastWrite;
 };
 
 // The question before a run of `kind`.

@@ -1,6 +1,14 @@
 #include "run/RunStatistics.h"
 
+#include <algorithm>
+
 namespace veilpost {
+
+void countAsNotWritten(RunStatistics& statistics, const PageReplacements& replaced) {
+    statistics.replacedTags -= std::min(statistics.replacedTags, replaced.tags);
+    statistics.replacedTexts -= std::min(statistics.replacedTexts, replaced.texts);
+    ++statistics.failedFiles;
+}
 
 std::string statisticsJson(const RunStatistics& s) {
     return "{\"searchedFiles\": " + std::to_string(s.searchedFiles) +

@@ -20,6 +20,19 @@ struct RunStatistics {
     friend bool operator==(const RunStatistics&, const RunStatistics&) = default;
 };
 
+// The replacements of one page that a run counted: what it takes back when the page is not
+// written after all.
+struct PageReplacements {
+    std::uint64_t tags = 0;
+    std::uint64_t texts = 0;
+
+    friend bool operator==(const PageReplacements&, const PageReplacements&) = default;
+};
+
+// A page written with `replaced` that could not be put in place afterwards: its replacements
+// no longer count, and it counts as failed.
+void countAsNotWritten(RunStatistics& statistics, const PageReplacements& replaced);
+
 // The counters as one JSON object, as the reports give them: {"searchedFiles": 2, ...,
 // "cancelled": false}.
 [[nodiscard]] std::string statisticsJson(const RunStatistics& statistics);

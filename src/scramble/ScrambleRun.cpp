@@ -33,7 +33,7 @@ bool runTextPass(RunSession& session, const ScrambleRunOptions& options, Scrambl
         session.host().progress({.processedTagLabel = session.counterLabel(str::ReplacingEmailText,
                                                                            k + 1, addresses + 1)});
         if (replaced) {
-            if (record) session.host().addRecord(*record);
+            if (record) session.addRecord(*record);
             ++session.statistics().replacedTexts;
         }
     });

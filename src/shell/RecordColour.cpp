@@ -8,6 +8,7 @@ QColor recordColour(RecordKind kind) {
     case RecordKind::OtherLink:
         return {0, 128, 0};
     case RecordKind::MissingFile:
+    case RecordKind::FailedFile:
         return {255, 0, 0};
     case RecordKind::RewrittenLink:
     case RecordKind::ReplacedTextFragment:

@@ -7,7 +7,7 @@
 namespace veilpost {
 
 // Text colour of a replacement row's first column: dark blue for changes, green for links
-// left alone, red for missing files.
+// left alone, red for missing files and pages that failed.
 [[nodiscard]] QColor recordColour(RecordKind kind);
 
 // Text colour of the rows that name an address a harvester could still read after a

@@ -271,6 +271,7 @@ const std::array<Entry, StringTable::kLastId - StringTable::kFirstId + 1>& entri
          "Dieser Browser führt diese Seite nicht aus, wenn sie als Datei geöffnet wird. Starten "
          "Sie in ihrem Ordner einen lokalen Webserver, zum Beispiel \"python3 -m http.server "
          "--bind 127.0.0.1 8000\", und öffnen Sie stattdessen http://127.0.0.1:8000/."},
+        {281, "Failed file:", "Fehlgeschlagene Datei:"},
     }};
     return table;
 }

@@ -241,5 +241,89 @@ TEST(CliDisk, ADryRunFailsWhereTheRealRunFails) {
     }
 }
 
+// A read-only page and a page in a read-only folder are not written: the summary and the
+// reports count and list none of their replacements, and each has its failure row with the
+// reason, with one job and with several. As root, the tool runs as another user, so that the
+// folder's permissions apply.
+TEST(CliDisk, PagesThatFailAreNotCountedOrListedAsReplaced) {
+    const bool root = runningAsRoot();
+    if (root && !fs::exists("/usr/bin/setpriv"))
+        GTEST_SKIP() << "needs setpriv to act as another user";
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    const fs::path site = dir / "site";
+    fs::create_directories(site / "locked");
+    const std::string page = "<p><a href=\"mailto:info@example.org\">Mail</a> "
+                             "<a href=\"&#97;\">old</a> or desk@example.org</p>\n";
+    for (const char* name : {"fine.html", "read-only.html", "locked/page.html"})
+        writeFile(site / name, page);
+    if (root) {
+        for (const char* name : {"", "fine.html", "read-only.html", "locked", "locked/page.html"})
+            ASSERT_EQ(::chown((site / name).c_str(), kNobodyId, kNobodyId), 0);
+    }
+    ::chmod((site / "read-only.html").c_str(), 0444);
+    ::chmod((site / "locked").c_str(), 0555);
+    const std::string readOnly = (site / "read-only.html").string();
+    const std::string locked = (site / "locked" / "page.html").string();
+    const auto run = [&](std::vector<std::string> args) {
+        args.insert(args.end(), {"--seed", "1", readOnly, locked, (site / "fine.html").string()});
+        const ProcessResult r = root ? cliAsNobody(args) : cli(args);
+        writeFile(site / "fine.html", page); // the next run finds it as before
+        if (root) ::chown((site / "fine.html").c_str(), kNobodyId, kNobodyId);
+        return r;
+    };
+
+    for (const std::string jobs : {"1", "3"}) {
+        const ProcessResult summary = run({"scramble", "--jobs", jobs});
+        EXPECT_EQ(summary.exitCode, 1) << summary.err;
+        EXPECT_EQ(summary.out, "Some files could not be processed!\n"
+                               "Scrambled 3 pages, 1 written\n"
+                               "  replaced tags: 1, replaced texts: 1, already scrambled tags: 3, "
+                               "other tags: 0, failed files: 2\n")
+            << "jobs " << jobs;
+
+        const ProcessResult json = run({"scramble", "--jobs", jobs, "--report", "json"});
+        EXPECT_NE(json.out.find("\"statistics\": {\"searchedFiles\": 3, \"replacedTags\": 1, "
+                                "\"replacedTexts\": 1, \"alreadyScrambledTags\": 3, "
+                                "\"otherTags\": 0, \"failedFiles\": 2"),
+                  std::string::npos)
+            << json.out;
+        EXPECT_NE(json.out.find("{\"file\": \"read-only.html\", \"path\": \"" + readOnly +
+                                "\", \"old\": \"\", \"new\": \"the page is read-only\", "
+                                "\"kind\": \"failed-file\"}"),
+                  std::string::npos)
+            << json.out;
+        EXPECT_NE(json.out.find("{\"file\": \"page.html\", \"path\": \"" + locked +
+                                "\", \"old\": \"\", \"new\": \"the folder is not writable: the "
+                                "page was left unchanged\", \"kind\": \"failed-file\"}"),
+                  std::string::npos)
+            << json.out;
+        EXPECT_EQ(count(json.out, "\"kind\": \"rewritten-link\""), 1u) << json.out;
+        EXPECT_EQ(count(json.out, "\"kind\": \"replaced-text\""), 1u) << json.out;
+
+        const ProcessResult tsv = run({"scramble", "--jobs", jobs, "--report", "tsv"});
+        EXPECT_EQ(count(tsv.out, "\n"), 7u) << tsv.out;
+        EXPECT_NE(tsv.out.find("read-only.html\t&#97;\tAlready scrambled, no action!\n"
+                               "Failed file: '" + readOnly + "'\t\tthe page is read-only\n"),
+                  std::string::npos)
+            << tsv.out;
+        EXPECT_NE(tsv.out.find("Failed file: '" + locked +
+                               "'\t\tthe folder is not writable: the page was left unchanged\n"),
+                  std::string::npos)
+            << tsv.out;
+        EXPECT_EQ(tsv.out.find("read-only.html\tmailto:"), std::string::npos) << tsv.out;
+        EXPECT_EQ(tsv.out.find("page.html\tmailto:"), std::string::npos) << tsv.out;
+    }
+    EXPECT_EQ(readFile(site / "read-only.html"), page);
+    EXPECT_EQ(readFile(site / "locked" / "page.html"), page);
+
+    // A dry run lists them the same way: the real run would not replace them either.
+    const ProcessResult dry = run({"scramble", "--dry-run"});
+    EXPECT_NE(dry.out.find("replaced tags: 1, replaced texts: 1, already scrambled tags: 3, "
+                           "other tags: 0, failed files: 2"),
+              std::string::npos)
+        << dry.out;
+}
+
 } // namespace
 } // namespace veilpost

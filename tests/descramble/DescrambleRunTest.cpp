@@ -168,7 +168,7 @@ TEST_F(DescrambleRunTest, TestModeAndMissingFiles) {
     EXPECT_NE(outcome.message.text.find("Failed files: 1"), std::string::npos);
 }
 
-TEST_F(DescrambleRunTest, UnwritablePageShowsEveryFailedWriteButCountsOnce) {
+TEST_F(DescrambleRunTest, UnwritablePageShowsEveryFailedWriteButCountsOnceAndReplacesNothing) {
     const std::string a = page("a.htm", "");
     testing_support::MemoryPageFiles files;
     files.pages[a] = "<a href=\"&#97;&#98;\">1</a><a href=\"&#99;&#100;\">2</a>"
@@ -178,7 +178,10 @@ TEST_F(DescrambleRunTest, UnwritablePageShowsEveryFailedWriteButCountsOnce) {
     const RunOutcome outcome = run({a});
     EXPECT_EQ(host.errors.size(), 4u);
     EXPECT_EQ(outcome.statistics.failedFiles, 1u);
-    EXPECT_EQ(outcome.statistics.replacedTags, 3u);
+    EXPECT_EQ(outcome.statistics.replacedTags, 0u);
+    EXPECT_EQ(outcome.statistics.replacedTexts, 0u);
+    ASSERT_EQ(host.records.size(), 1u);
+    EXPECT_EQ(host.records[0].kind, RecordKind::FailedFile);
 }
 
 TEST_F(DescrambleRunTest, CancelEndsTheRun) {

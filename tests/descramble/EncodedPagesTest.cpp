@@ -208,7 +208,7 @@ TEST(EncodedPages, ShiftJisTrailBytesAreNoAddresses) {
 }
 
 // A page that cannot be read in its encoding is reported as failed and left alone, by both
-// runs, and nothing else is reported for it.
+// runs, and nothing but its failure row is reported for it.
 TEST(EncodedPages, UnreadablePageFailsAndStaysUntouched) {
     TempDir dir;
     const std::string page = readFile(std::filesystem::path(VEILPOST_TEST_DATA) / "encodings" /
@@ -227,7 +227,9 @@ TEST(EncodedPages, UnreadablePageFailsAndStaysUntouched) {
         EXPECT_EQ(host->errors[0].description, "cannot be read as Shift_JIS without loss");
         EXPECT_EQ(host->errors[0].number, kUnreadablePageError);
         EXPECT_EQ(host->errors[0].path, path);
-        EXPECT_TRUE(host->records.empty());
+        ASSERT_EQ(host->records.size(), 1u);
+        EXPECT_EQ(host->records[0].kind, RecordKind::FailedFile);
+        EXPECT_EQ(host->records[0].newTag, "cannot be read as Shift_JIS without loss");
         EXPECT_TRUE(host->written.empty());
     }
     for (const RunOutcome& outcome : {scrambled, descrambled}) {

@@ -30,7 +30,9 @@ public:
     }
     void progress(const RunProgress&) override {}
     void addRecord(const ReplacementRecord& record) override { recordPaths.push_back(record.path); }
-    void pageWritten(const std::string& path) override { written.push_back(path); }
+    void pageWritten(const std::string& path, const PageReplacements&) override {
+        written.push_back(path);
+    }
     void reportError(const RunError&) override {}
     bool cancelRequested() override { return cancel.load(); }
     void runFinished(const RunOutcome& o) override { outcome = o; }
@@ -50,7 +52,7 @@ RunOutcome fakePage(std::size_t number, const std::string& path, RunHost& host) 
     std::this_thread::sleep_for(std::chrono::microseconds(number % 5 == 0 ? 3000 : 100));
     for (int k = 0; k < 2; ++k)
         host.addRecord({.kind = RecordKind::RewrittenLink, .fileName = path, .path = path});
-    host.pageWritten(path);
+    host.pageWritten(path, {.tags = 2});
     return {.statistics = {.searchedFiles = 1, .replacedTags = 2, .failedFiles = number % 7 == 0}};
 }
 

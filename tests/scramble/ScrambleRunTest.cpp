@@ -195,7 +195,7 @@ TEST_F(ScrambleRunTest, CancelInOncePerPageModeLeavesTheOpenPageUntouched) {
     EXPECT_EQ(readFile(b), R"(<a href="mailto:d@e.f">1</a><a href="mailto:g@h.i">2</a>)");
 }
 
-TEST_F(ScrambleRunTest, UnwritablePageCountsOnceAsFailed) {
+TEST_F(ScrambleRunTest, UnwritablePageCountsOnceAsFailedAndNothingAsReplaced) {
     // The file exists on disk; the memory store stands in for reading and writing it.
     const std::string path = page("a.htm", "");
     testing_support::MemoryPageFiles files;
@@ -207,7 +207,11 @@ TEST_F(ScrambleRunTest, UnwritablePageCountsOnceAsFailed) {
     EXPECT_EQ(host.errors[0].message.title, "Error (30)");
     EXPECT_EQ(host.errors[0].message.text.rfind("An error occured:\r\n\r\n" + path + ": ", 0), 0u);
     EXPECT_EQ(outcome.statistics.failedFiles, 1u);
-    EXPECT_EQ(outcome.statistics.replacedTags, 2u);
+    EXPECT_EQ(outcome.statistics.replacedTags, 0u);
+    EXPECT_EQ(outcome.statistics.replacedTexts, 0u);
+    ASSERT_EQ(host.records.size(), 1u);
+    EXPECT_EQ(host.records[0].kind, RecordKind::FailedFile);
+    EXPECT_EQ(host.records[0].newTag, host.errors[0].description);
     EXPECT_EQ(outcome.kind, RunOutcome::Kind::Completed);
 }
 
@@ -216,9 +220,12 @@ TEST_F(ScrambleRunTest, UnreadablePageIsReportedAndCountedAsFailed) {
     options.files = &files;
     const std::string a = page("a.htm", R"(<a href="mailto:a@b.c">1</a>)");
     const RunOutcome outcome = run({a});
-    EXPECT_EQ(host.errors.size(), 1u);
+    ASSERT_EQ(host.errors.size(), 1u);
     EXPECT_EQ(outcome.statistics.failedFiles, 1u);
-    EXPECT_TRUE(host.records.empty());
+    // Its one row says so, with the reason.
+    ASSERT_EQ(host.records.size(), 1u);
+    EXPECT_EQ(recordFileColumn(host.records[0], kEnglish), "Failed file: '" + a + "'");
+    EXPECT_EQ(recordNewTagColumn(host.records[0], kEnglish), host.errors[0].description);
     EXPECT_TRUE(files.writes.empty());
 }
 

@@ -48,7 +48,9 @@ public:
         if (p.processedTagLabel) processedLabels.push_back(*p.processedTagLabel);
     }
     void addRecord(const ReplacementRecord& r) override { records.push_back(r); }
-    void pageWritten(const std::string& path) override { written.push_back(path); }
+    void pageWritten(const std::string& path, const PageReplacements&) override {
+        written.push_back(path);
+    }
     void reportError(const RunError& e) override { errors.push_back(e); }
     void pumpEvents() override { ++pumps; }
     bool cancelRequested() override {

@@ -275,7 +275,8 @@ function fileName(path) {
 function recordRow(record, path) {
   const name = fileName(path);
   const file = record.kind === 'replaced-text' ? `${name} (${t('ReplacedTextFragment')})`
-             : record.kind === 'missing-file' ? `${t('FileNotFound')} '${path}'` : name;
+             : record.kind === 'missing-file' ? `${t('FileNotFound')} '${path}'`
+             : record.kind === 'failed-file' ? `${t('FailedFile')} '${path}'` : name;
   const shown = record.kind === 'already-scrambled-link' ? t('AlreadyScrambled')
               : record.kind === 'other-link' ? t('AlreadyDescrambled') : record.new;
   return { file, old: record.old, new: shown, kind: record.kind, path, record };
