@@ -49,7 +49,9 @@ TEST_P(DescrambleWhole, TurnsBackWhatWasScrambledAndNothingElse) {
     RunDescramble({(dir / "p.htm").string()}, {.allLinks = GetParam().allLinks}, host, kEnglish);
     const std::string descrambled = readFile(dir / "p.htm");
     EXPECT_EQ(descrambled, GetParam().descrambled);
-    if (GetParam().readsAsText) EXPECT_EQ(asTextReads(descrambled), asTextReads(GetParam().page));
+    if (GetParam().readsAsText) {
+        EXPECT_EQ(asTextReads(descrambled), asTextReads(GetParam().page));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
