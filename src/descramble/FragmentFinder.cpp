@@ -127,6 +127,13 @@ std::vector<FragmentStretch> findFragmentStretches(std::string_view text) {
         // A later "&#" with the same end lies in the same stretch, or in a tail of it after a
         // quote or ">".
         if (!stretches.empty() && stretches.back().end == end) return;
+        // A "<" ends a fragment but does not begin one: the fragment after it may take in the
+        // one before ("a&#97;<&#98;"), which it then stands for; one that begins inside the
+        // one before and runs on past it is left out.
+        if (!stretches.empty() && start < stretches.back().end) {
+            if (start <= stretches.back().begin) stretches.back() = {start, end};
+            return;
+        }
         stretches.push_back({start, end});
     });
     return stretches;

@@ -71,7 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A title's run goes on past its quote into the element's text.
         WholeCase{"RunThatIsTheTailOfAnAttributeRun",
                   "<p>&#97;&#98;</p><span title=\"&#120;&#121;\">&#97;&#98;</span>",
-                  "<p>ab</p><span title=\"xy\">ab</span>", false, false}),
+                  "<p>ab</p><span title=\"xy\">ab</span>", false, false},
+        // A "<" that begins no tag ends a run, and the next run takes the text before it in.
+        WholeCase{"RunsAroundALoneAngleBracket", "<p>a&#97;&#98;</p><p>a&#97;&#98;<&#99;&#100;</p>",
+                  "<p>aab</p><p>aab<cd</p>", false, false}),
     testing_support::caseName);
 
 INSTANTIATE_TEST_SUITE_P(
