@@ -209,7 +209,8 @@ TEST(RoundTripCorpus, EveryPageComesBackByteForByte) {
             EXPECT_TRUE(got == want) << path << "\n" << firstDifference(got, want);
         }
     }
-    // Most pages come back exactly (2,400 of 2,864 when this was written).
+    // Most pages come back exactly (2,618 of 3,056 when this was written; the others hold an
+    // upper-case "HREF=" or references of their own).
     EXPECT_GT(byteForByte, paths.size() * everyOptionSet().size() * 3 / 4);
 }
 
