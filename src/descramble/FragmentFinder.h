@@ -35,8 +35,10 @@ struct FragmentStretch {
 // The places of the fragments that FindScrambledFragments lists, in text order, each the
 // longest the finder cuts there: a fragment that is only the tail of a longer one after a
 // double quote or ">" (the "x&#98;&#99;" of "&#97;\">x&#98;&#99;") is not given apart.
-// Stretches never overlap, and every fragment listed stands at one of them at least, or in
-// such a tail.
+// Stretches never overlap: where the fragment after a "<" that begins no tag takes in the one
+// before ("a&#97;<&#98;&#99;"), it stands for both, and one that would begin inside the one
+// before and run on past it is left out. Every other fragment listed stands at one of them
+// at least, or in such a tail.
 [[nodiscard]] std::vector<FragmentStretch> findFragmentStretches(std::string_view text);
 
 // The fragments of such a list, without the empty piece after the last separator.
