@@ -37,9 +37,11 @@ bool mayStandIn(char32_t c, DescramblePlace place) {
     }
 }
 
-// Characters that can continue a reference begun by an "&" before them.
+// Characters that can continue a reference begun by an "&" before them, or change how it reads:
+// in an attribute value "&amp" before "=" is text.
 bool continuesReference(char32_t c) {
-    return c < 0x80 && (isAsciiAlphanumeric(static_cast<char>(c)) || c == '#' || c == ';');
+    return c < 0x80 &&
+           (isAsciiAlphanumeric(static_cast<char>(c)) || c == '#' || c == ';' || c == '=');
 }
 
 // True when `text` ends in an "&" that letters, digits or "#" may still make a reference of.

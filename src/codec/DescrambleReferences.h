@@ -31,7 +31,8 @@ struct DescrambleSurroundings {
 //   is no reference, as in "&#38;param=1");
 // - a quote only in a value of the other quote, "<" and ">" only in a quoted value;
 // - no character that would join the text before it into a reference: after "&l" the "t" of
-//   "&l&#116;;" stays a reference, and so does anything after "&" and letters, digits or "#".
+//   "&l&#116;;" stays a reference, and so do a letter, digit, "#", ";" or "=" after "&" and
+//   letters, digits or "#" ("&amp&#61;" stays: "&amp=" in a value is text).
 [[nodiscard]] std::string DescrambleReferences(std::string_view text, CharsetReach reach,
                                                const DescrambleSurroundings& surroundings = {});
 

@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         WrittenBackCase{"OnlyTheFirstIsKept", "&c&#111;&#112;&#121;", {}, "&c&#111;py"},
         WrittenBackCase{"AfterTheTextBefore", "&#97;&#98;", {kInText, "x &amp"}, "&#97;b"},
         WrittenBackCase{"AfterAClosedReference", "&#97;&#98;", {kInText, "x &amp;"}, "ab"},
-        WrittenBackCase{"SignsNeverJoin", "&l&#64;&#46;", {}, "&l@."}),
+        WrittenBackCase{"SignsNeverJoin", "&l&#64;&#46;", {}, "&l@."},
+        WrittenBackCase{"NoEqualsSignAfterAName", "&amp&#61;1", {kInDoubleQuotes}, "&amp&#61;1"}),
     testing_support::caseName);
 
 } // namespace
