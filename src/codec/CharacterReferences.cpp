@@ -2,6 +2,7 @@
 
 #include "codec/Ascii.h"
 #include "codec/Encoder.h"
+#include "codec/NumericReference.h"
 #include "codec/Utf8.h"
 #include "codec/Windows1252.h"
 
@@ -12,11 +13,14 @@ namespace veilpost {
 
 namespace {
 
-// The numeric reference at `pos`, with lower-case "x" only and its ";": its code and length.
-struct NumericReference {
-    std::uint32_t code;
-    std::size_t length;
-};
+// The character a reference stands for, or nothing when it must stay a reference.
+std::optional<char32_t> convertibleCharacter(std::uint32_t code, CharsetReach reach) {
+    const auto cp = referenceCharacter(code, reach);
+    if (!cp || isMarkupCharacter(*cp)) return std::nullopt;
+    return cp;
+}
+
+} // namespace
 
 std::optional<NumericReference> strictNumericReferenceAt(std::string_view text, std::size_t pos) {
     if (pos + 4 > text.size() || text[pos] != '&' || text[pos + 1] != '#') return std::nullopt;
@@ -40,29 +44,16 @@ std::optional<NumericReference> strictNumericReferenceAt(std::string_view text, 
     return NumericReference{code, i + 1 - pos};
 }
 
-// The character a reference stands for, or nothing when it must stay a reference.
-std::optional<char32_t> convertibleCharacter(std::uint32_t code, CharsetReach reach) {
+std::optional<char32_t> referenceCharacter(std::uint32_t code, CharsetReach reach) {
     if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
     const char32_t cp = code <= 255 ? windows1252ToUnicode(static_cast<std::uint8_t>(code))
                                     : static_cast<char32_t>(code);
-    switch (cp) {
-    case '<':
-    case '>':
-    case '&':
-    case '"':
-    case '\'':
-        return std::nullopt;
-    default:
-        break;
-    }
     const bool control = (cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || cp == 0x7F ||
                          (cp >= 0x80 && cp <= 0x9F);
     if (control) return std::nullopt;
     if (!reach.holds(cp)) return std::nullopt;
     return cp;
 }
-
-} // namespace
 
 std::size_t characterReferenceLength(std::string_view text, std::size_t pos) {
     if (pos + 2 >= text.size() || text[pos] != '&') return 0;

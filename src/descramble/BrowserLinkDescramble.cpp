@@ -1,5 +1,6 @@
 #include "descramble/BrowserLinkDescramble.h"
 
+#include "descramble/Descrambler.h"
 #include "html/BrowserLinks.h"
 #include "html/HrefRewrite.h"
 
@@ -13,7 +14,7 @@ bool DescrambleBrowserLinks(std::string& pageText, std::string_view fileName, st
     const auto rewritten = rewriteLinkValues(
         pageText, links, [&](const BrowserLink& link) -> std::optional<std::string> {
             const std::string value(link.value(pageText));
-            std::string decoded = DecodeReferencesLossless(value, reach);
+            std::string decoded = descrambleLinkValue(value, link.quote, reach);
             if (trimmedLinkValue(value).substr(0, 2) != "&#" || !fitsQuoting(decoded, link.quote)) {
                 records.push_back(
                     {RecordKind::OtherLink, std::string(fileName), std::string(path), value});
@@ -29,9 +30,10 @@ bool DescrambleBrowserLinks(std::string& pageText, std::string_view fileName, st
     // As the anchor scan's rewrite does: the same href="target" elsewhere too.
     std::size_t elsewhere = 0;
     for (const std::string& target : scrambled)
-        elsewhere += rewriteHrefValues(pageText, target, [reach](std::string_view text) {
-            return DecodeReferencesLossless(text, reach);
-        });
+        elsewhere +=
+            rewriteHrefValues(pageText, target, [reach](std::string_view value, char quote) {
+                return descrambleLinkValue(value, quote, reach);
+            });
     return !rewritten.empty() || elsewhere > 0;
 }
 

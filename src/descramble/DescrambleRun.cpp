@@ -1,7 +1,9 @@
 #include "descramble/DescrambleRun.h"
 
+#include "codec/DescrambleReferences.h"
 #include "descramble/BrowserLinkDescramble.h"
 #include "descramble/Descrambler.h"
+#include "descramble/FragmentDescramble.h"
 #include "descramble/FragmentFinder.h"
 #include "html/AnchorScanner.h"
 #include "html/BrowserLinks.h"
@@ -28,12 +30,13 @@ bool descrambleFragments(RunSession& session) {
     const std::size_t m = fragments.size();
     session.host().progress({.itemValue = 0, .itemMaximum = m});
     const CharsetReach reach = session.buffer().encoding().reach;
+    FragmentDescramble descramble(text, reach);
     session.walkPieceList(m, [&](std::size_t j) {
         const std::string& fragment = fragments[j];
         if (fragment.find_first_not_of(" \t") == std::string::npos) return;
         session.host().progress({.itemValue = j, .currentTag = fragment});
-        const std::string decoded = DecodeReferencesLossless(fragment, reach);
-        const std::size_t replaced = DescrambleFragment(text, fragment, reach);
+        const std::string decoded = DescrambleReferences(fragment, reach);
+        const std::size_t replaced = descramble.descramble(fragment);
         session.host().progress(
             {.processedTagLabel = session.counterLabel(str::ReplacingEmailText, j + 1, m + 1)});
         if (replaced > 0) {
@@ -46,6 +49,7 @@ bool descrambleFragments(RunSession& session) {
         }
     });
     if (session.cancelPolled()) return false;
+    text = descramble.result();
     session.pageChanged();
     return true;
 }

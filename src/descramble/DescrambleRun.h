@@ -20,7 +20,8 @@ struct DescrambleRunOptions {
 // the link targets that begin with "&#" and afterwards every stretch of references that the
 // fragment finder reports, writes the page back as `options.writing` says, reports every
 // finding and ends with the statistics. Only complete references that the page's encoding can
-// hold are turned back, and never into markup, so no page text is lost. Never throws.
+// hold are turned back, and only where a browser reads the page alike (see
+// DescrambleReferences), so no page text is lost. Never throws.
 RunOutcome RunDescramble(const std::vector<std::string>& paths, const DescrambleRunOptions& options,
                          RunHost& host, const StringTable& strings);
 

@@ -1,8 +1,8 @@
 #include "descramble/Descrambler.h"
 
+#include "codec/DescrambleReferences.h"
+#include "descramble/FragmentDescramble.h"
 #include "html/HrefRewrite.h"
-#include "html/RawTextRanges.h"
-#include "search/TextSearch.h"
 
 namespace veilpost {
 
@@ -18,35 +18,27 @@ bool DescrambleLinkTarget(std::string& pageText, std::string_view fileName, std:
         ++statistics.otherTags;
         return false;
     }
-    const auto decode = [reach](std::string_view text) {
-        return DecodeReferencesLossless(text, reach);
-    };
     records.push_back({RecordKind::DescrambledLink, std::string(fileName), std::string(path),
-                       std::string(target), decode(target)});
-    rewriteHrefValues(pageText, target, decode);
+                       std::string(target), descrambleLinkValue(target, '"', reach)});
+    rewriteHrefValues(pageText, target, [reach](std::string_view value, char quote) {
+        return descrambleLinkValue(value, quote, reach);
+    });
     ++statistics.replacedTags;
     return true;
 }
 
+std::string descrambleLinkValue(std::string_view value, char quote, CharsetReach reach) {
+    const DescramblePlace place = quote == '"'    ? DescramblePlace::DoubleQuoted
+                                  : quote == '\'' ? DescramblePlace::SingleQuoted
+                                                  : DescramblePlace::Unquoted;
+    return DescrambleReferences(value, reach, {.place = place});
+}
+
 std::size_t DescrambleFragment(std::string& pageText, std::string_view fragment,
                                CharsetReach reach) {
-    if (DecodeReferencesLossless(fragment, reach) == fragment) return 0;
-    const MatchFilter outside = outsideRawText();
-    // A match in other letter case may decode to itself ("&#X6D;" for "&#x6D;"): it is no
-    // replacement, and must not give the fragment a row of its own.
-    std::size_t changed = 0;
-    replaceAllIgnoreCase(
-        pageText, CaseInsensitivePattern(std::string(fragment)),
-        [reach, &changed](std::string_view matched) {
-            std::string decoded = DecodeReferencesLossless(matched, reach);
-            if (decoded != matched) ++changed;
-            return decoded;
-        },
-        [&outside](std::string_view text, TextMatch m) {
-            // After a literal "&" a decoded character could start a new reference.
-            if (m.pos > 0 && text[m.pos - 1] == '&') return false;
-            return outside(text, m);
-        });
+    FragmentDescramble descramble(pageText, reach);
+    const std::size_t changed = descramble.descramble(fragment);
+    if (changed > 0) pageText = descramble.result();
     return changed;
 }
 

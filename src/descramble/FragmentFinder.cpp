@@ -22,7 +22,7 @@ struct Stretch {
 // never writes there: named references ("&lt;", "&nbsp;") and numbers of lead characters
 // ("&#32;", "&#x3C;"). They are the page's own, so a fragment never takes them in: it ends
 // before them and begins after them. Inside a run (a scrambled link keeps its "&amp;") they
-// belong to it.
+// belong to it, and so they do at the edges of a run that fills a quoted value whole.
 std::vector<Stretch> ownReferencesAtRunEdges(std::string_view text) {
     std::vector<Stretch> own;
     struct Reference {
@@ -31,6 +31,15 @@ std::vector<Stretch> ownReferencesAtRunEdges(std::string_view text) {
     };
     std::vector<Reference> run;
     const auto closeRun = [&] {
+        if (run.empty()) return;
+        // A run that fills a quoted value whole is a scrambled link value, which a scramble
+        // writes with every character of it ("...&#116;&#111;&#61;" for "...to=").
+        const std::size_t begin = run.front().at.begin, end = run.back().at.end;
+        if (begin > 0 && end < text.size() && (text[begin - 1] == '"' || text[begin - 1] == '\'') &&
+            text[end] == text[begin - 1]) {
+            run.clear();
+            return;
+        }
         std::size_t first = 0, last = run.size();
         while (first < last && !run[first].scrambleLike)
             ++first;
@@ -57,11 +66,10 @@ std::vector<Stretch> ownReferencesAtRunEdges(std::string_view text) {
     return own;
 }
 
-} // namespace
-
-std::string FindScrambledFragments(std::string_view text, const FragmentCountCallback& onCount) {
-    std::string list;
-    std::unordered_set<std::string_view> seen;
+// Calls onStretch(begin, end) for every "&#" that the finder looks at, with the fragment it
+// gives there, in text order.
+template <class OnStretch>
+void walkFragmentStretches(std::string_view text, OnStretch&& onStretch) {
     const std::vector<Stretch> own = ownReferencesAtRunEdges(text);
     // The scan walks every "&#" once. The start of a fragment is the last backward delimiter
     // (or own reference) before it, and its end the first "<", blank or own reference after
@@ -71,7 +79,6 @@ std::string FindScrambledFragments(std::string_view text, const FragmentCountCal
     std::size_t fragmentStart = 0; // one past the last delimiter seen so far
     std::size_t fragmentEnd = 0;   // cached forward end, valid while > p + 1
     std::size_t ownBefore = 0;     // own references that end at or before the "&#"
-    std::size_t lastStart = std::string_view::npos, lastEnd = std::string_view::npos;
     for (std::size_t p = findExact(text, "&#"); p != std::string_view::npos;
          p = findExact(text, "&#", p + 1)) {
         for (; delimiterScan < p; ++delimiterScan)
@@ -91,16 +98,45 @@ std::string FindScrambledFragments(std::string_view text, const FragmentCountCal
                     break;
                 }
         }
+        onStretch(fragmentStart, fragmentEnd);
+    }
+}
+
+} // namespace
+
+std::string FindScrambledFragments(std::string_view text, const FragmentCountCallback& onCount) {
+    std::string list;
+    std::unordered_set<std::string_view> seen;
+    std::size_t lastStart = std::string_view::npos, lastEnd = std::string_view::npos;
+    walkFragmentStretches(text, [&](std::size_t start, std::size_t end) {
         // Every further reference of a run gives the same fragment again.
-        if (fragmentStart == lastStart && fragmentEnd == lastEnd) continue;
-        lastStart = fragmentStart;
-        lastEnd = fragmentEnd;
-        const std::string_view fragment = text.substr(fragmentStart, fragmentEnd - fragmentStart);
-        if (!seen.insert(fragment).second) continue;
+        if (start == lastStart && end == lastEnd) return;
+        lastStart = start;
+        lastEnd = end;
+        const std::string_view fragment = text.substr(start, end - start);
+        if (!seen.insert(fragment).second) return;
         list.append(fragment).append(kFragmentSeparator);
         if (onCount) onCount(seen.size());
-    }
+    });
     return list;
+}
+
+std::vector<FragmentStretch> findFragmentStretches(std::string_view text) {
+    std::vector<FragmentStretch> stretches;
+    walkFragmentStretches(text, [&](std::size_t start, std::size_t end) {
+        // A later "&#" with the same end lies in the same stretch, or in a tail of it after a
+        // quote or ">".
+        if (!stretches.empty() && stretches.back().end == end) return;
+        // A "<" ends a fragment but does not begin one: the fragment after it may take in the
+        // one before ("a&#97;<&#98;"), which it then stands for; one that begins inside the
+        // one before and runs on past it is left out.
+        if (!stretches.empty() && start < stretches.back().end) {
+            if (start <= stretches.back().begin) stretches.back() = {start, end};
+            return;
+        }
+        stretches.push_back({start, end});
+    });
+    return stretches;
 }
 
 std::vector<std::string> splitFragmentList(std::string_view list) {

@@ -11,6 +11,12 @@ namespace veilpost {
 
 std::size_t rewriteHrefValues(std::string& pageText, std::string_view target,
                               const std::function<std::string(std::string_view)>& transform) {
+    return rewriteHrefValues(
+        pageText, target, [&transform](std::string_view value, char) { return transform(value); });
+}
+
+std::size_t rewriteHrefValues(std::string& pageText, std::string_view target,
+                              const std::function<std::string(std::string_view, char)>& transform) {
     // One pass over the occurrences of the target (without the blank the scanner may keep after
     // an unquoted one); each counts when it stands as href="target" or as an unquoted
     // href=target ended by a blank or ">". "href=" is written in lower case either way.
@@ -52,9 +58,9 @@ std::size_t rewriteHrefValues(std::string& pageText, std::string_view target,
             continue;
         }
         const std::string replacement =
-            quoted
-                ? "href=\"" + transform(std::string_view(text).substr(p, replaceTo - 1 - p)) + '"'
-                : std::string(kHref) + transform(std::string_view(text).substr(p, end - p));
+            quoted ? "href=\"" +
+                         transform(std::string_view(text).substr(p, replaceTo - 1 - p), '"') + '"'
+                   : std::string(kHref) + transform(std::string_view(text).substr(p, end - p), 0);
         if (count == 0) out.reserve(text.size() + text.size() / 2);
         out.append(text, copied, replaceFrom - copied);
         out += replacement;

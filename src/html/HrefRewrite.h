@@ -15,4 +15,9 @@ namespace veilpost {
 std::size_t rewriteHrefValues(std::string& pageText, std::string_view target,
                               const std::function<std::string(std::string_view)>& transform);
 
+// As above, with transform(target, quote) told how the value is quoted there: '"', or 0 when
+// it stands unquoted.
+std::size_t rewriteHrefValues(std::string& pageText, std::string_view target,
+                              const std::function<std::string(std::string_view, char)>& transform);
+
 } // namespace veilpost

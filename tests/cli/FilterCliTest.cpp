@@ -62,6 +62,34 @@ TEST(FilterCli, ScrambleThenDescrambleThroughAPipeGivesThePageBack) {
     EXPECT_EQ(back.out, page);
 }
 
+// Shapes that came back changed: an address that is the tail of another, and "&" in a query.
+TEST(FilterCli, ScrambleThenDescrambleGivesEveryShapeBack) {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"<p>b@x.de</p><p>ab@x.de</p>", {"--method", "decimal"}},
+        {R"(<a href="http://x.org/?a=1&b=2&param=3">x</a>)", {"--targets", "urls"}},
+        {R"(<a href='mailto:"A" <a@x.org>?subject=1&cc=b@x.org'>A</a>)", {"--all-links"}}};
+    for (const auto& [page, options] : cases) {
+        std::vector<std::string> scramble = {"scramble", "-q"};
+        scramble.insert(scramble.end(), options.begin(), options.end());
+        scramble.push_back("-");
+        const ProcessResult scrambled = cli(scramble, page);
+        ASSERT_EQ(scrambled.exitCode, 0) << page;
+        EXPECT_NE(scrambled.out, page);
+        const bool allLinks = options.front() == "--all-links";
+        const ProcessResult back =
+            cli(allLinks ? std::vector<std::string>{"descramble", "-q", "--all-links", "-"}
+                         : std::vector<std::string>{"descramble", "-q", "-"},
+                scrambled.out);
+        EXPECT_EQ(back.out, page);
+    }
+}
+
+TEST(FilterCli, DescrambleMakesNoReferenceOfTheTextAround) {
+    const ProcessResult back =
+        cli({"descramble", "-q", "-"}, "<p>&l&#116;; &c&#111;&#112;&#121; x</p>");
+    EXPECT_EQ(back.out, "<p>&l&#116;; &c&#111;py x</p>");
+}
+
 TEST(FilterCli, ReportsGoToStandardErrorAndADryRunPassesThePageThrough) {
     const std::string page = "<a href=\"mailto:a@b.de\">x</a>";
     ProcessResult r = cli({"scramble", "--dry-run", "--report", "tsv", "-"}, page);
@@ -131,7 +159,8 @@ TEST(FilterCli, AnUnchangedPageComesOutAsItWentInAndAFailedOneNotAtAll) {
 TEST(FilterCli, APageOnStandardInputIsHeldOnce) {
     if (testing_support::kAddressSanitizer) GTEST_SKIP() << "the sanitizer holds freed memory";
     std::string page = "<p><a href=\"mailto:a@b.de\">a@b.de</a></p>\n";
-    while (page.size() < (64u << 20)) page += "<p>Text without any address, line after line.</p>\n";
+    while (page.size() < (64u << 20))
+        page += "<p>Text without any address, line after line.</p>\n";
     TempDir dir;
     writeFile(dir / "page.html", page);
     const ProcessResult file = cli({"scramble", "-q", "--seed", "5", (dir / "page.html").string()});

@@ -68,5 +68,17 @@ TEST(SplitFragmentList, DropsTheEmptyTail) {
     EXPECT_EQ(splitFragmentList("a%!-b%!-"), (std::vector<std::string>{"a", "b"}));
 }
 
+TEST(FindFragmentStretches, GivesEachRunOnceWhereItStandsWhole) {
+    const std::string text = "<p>&#97;&#98;</p><span title=\"&#120;&#121;\">&#97;&#98;</span>"
+                             "<i>a&#97;<&#98;&#99;</i>";
+    const auto stretches = findFragmentStretches(text);
+    std::vector<std::string> places;
+    for (const FragmentStretch& stretch : stretches)
+        places.push_back(text.substr(stretch.begin, stretch.end - stretch.begin));
+    EXPECT_EQ(places, (std::vector<std::string>{"&#97;&#98;", "&#120;&#121;\">&#97;&#98;",
+                                                "a&#97;<&#98;&#99;"}));
+    EXPECT_TRUE(findFragmentStretches("<p>plain &#169; text</p>").empty());
+}
+
 } // namespace
 } // namespace veilpost

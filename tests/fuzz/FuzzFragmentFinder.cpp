@@ -1,4 +1,5 @@
-// The scrambled-fragment finder: distinct, non-empty fragments that stand in the text.
+// The scrambled-fragment finder: distinct, non-empty fragments that stand in the text, and
+// their places, which hold them and never overlap.
 #include "descramble/FragmentFinder.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -22,6 +23,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::require(text.find(fragment) != std::string_view::npos,
                       "a fragment stands in the text");
         fuzz::require(seen.insert(fragment).second, "fragments are distinct");
+    }
+    const bool holdsSeparator = text.find(kFragmentSeparator) != std::string_view::npos;
+    std::size_t end = 0;
+    for (const FragmentStretch& stretch : findFragmentStretches(text)) {
+        fuzz::require(stretch.begin >= end && stretch.begin < stretch.end &&
+                          stretch.end <= text.size(),
+                      "fragment places stand in text order and never overlap");
+        fuzz::require(holdsSeparator || seen.count(std::string(text.substr(
+                                            stretch.begin, stretch.end - stretch.begin))) == 1,
+                      "every fragment place holds a listed fragment");
+        end = stretch.end;
     }
     return 0;
 }
