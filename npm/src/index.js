@@ -28,6 +28,15 @@ const TARGETS = { email: 0, urls: 1, both: 2 };
 const MAX_SEED = (1n << 64n) - 1n;
 // The language of reasons and explanations: the command line's English, or German.
 const LANGUAGES = { en: 0, de: 1 };
+// Why a host could not read a page, by the name of the error it met (a browser's
+// DOMException): missing, not allowed; any other name is an input/output error.
+const READ_FAILURES = { NotFoundError: 1, NotAllowedError: 2, SecurityError: 2 };
+
+function readFailure(name) {
+  if (name === undefined || name === null) return 0;
+  if (typeof name !== 'string') throw new TypeError(`readError: ${String(name)} is not an error name`);
+  return READ_FAILURES[name] ?? 3;
+}
 
 function choice(name, value, table, fallback) {
   if (value === undefined) return table[fallback];
@@ -115,7 +124,8 @@ function runPage(kind, input, options = {}) {
   const flags = (options.text === false ? 0 : 1) | (options.https ? 2 : 0) |
                 (options.allLinks ? 4 : 0) | (options.allAddresses ? 8 : 0) |
                 (typeof input === 'string' ? 16 : 0) |
-                (choice('language', options.language, LANGUAGES, 'en') ? 32 : 0);
+                (choice('language', options.language, LANGUAGES, 'en') ? 32 : 0) |
+                (readFailure(options.readError) << 6);
   const seed = seedDigits(options.seed);
   return withCString(seed, (seedAt) => {
     const [at, size] = put(input);
@@ -135,7 +145,8 @@ export function scramblePage(input, options) {
 }
 
 export function descramblePage(input, options) {
-  return runPage(1, input, { allLinks: options?.allLinks, language: options?.language });
+  return runPage(1, input, { allLinks: options?.allLinks, language: options?.language,
+                            readError: options?.readError });
 }
 
 export function auditPage(input, options = {}) {
