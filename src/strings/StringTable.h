@@ -18,7 +18,7 @@ enum class Language { English, German };
 class StringTable {
 public:
     static constexpr int kFirstId = 101;
-    static constexpr int kLastId = 280;
+    static constexpr int kLastId = 287;
 
     explicit StringTable(Language language) : m_language(language) {}
 
@@ -102,7 +102,10 @@ inline constexpr int WebTagline = 255, AddFolder = 256, DropPagesHere = 257,
                      PagesWritten = 268, ChangedPages = 269, CannotWriteFolders = 270,
                      PageNotWritten = 271, LoadingEngine = 272, TestModeNothingWritten = 273,
                      Copied = 274, EnglishName = 275, GermanName = 276, NothingToDownload = 277,
-                     FolderReadOnly = 278, EngineNotLoaded = 279, OpenedAsFile = 280;
+                     FolderReadOnly = 278, EngineNotLoaded = 279, OpenedAsFile = 280,
+                     SamePathListed = 281, NotASeed = 282, EngineStoppedOnPage = 283,
+                     WasmRefused = 284, EngineFilesNotLoaded = 285, PackingZip = 286,
+                     ZipNotMade = 287;
 } // namespace str
 
 } // namespace veilpost
