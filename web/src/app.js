@@ -155,9 +155,9 @@ function liveTool(input, output, op, extra) {
     try {
       const result = await callEngine({ op, text: input.value, ...extra() });
       if (mine === latest) output.value = result;
-    } catch {
+    } catch (error) {
       // Nothing to copy: why the engine does not answer is said above, as an error.
-      if (mine === latest) output.value = '';
+      if (mine === latest && error.message !== 'cancelled') output.value = '';
     }
   };
   input.addEventListener('input', update);
