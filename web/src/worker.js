@@ -58,7 +58,9 @@ function makeZip(id, files) {
     if (error) failure = error;
     else parts.push(chunk);
   });
+  // Progress after every slice's worth of bytes, or every 50 ms among many small pages.
   let done = 0;
+  let reportedBytes = 0;
   let reported = performance.now();
   for (const [path, bytes] of files) {
     const entry = new ZipDeflate(path, { level: 6 });
@@ -69,8 +71,9 @@ function makeZip(id, files) {
       entry.push(bytes.subarray(at, end), end === bytes.length);
       done += end - at;
       at = end;
-      if (performance.now() - reported > 50) {
+      if (done - reportedBytes >= SLICE || performance.now() - reported > 50) {
         postMessage({ id, progress: { done, path } });
+        reportedBytes = done;
         reported = performance.now();
       }
     } while (at < bytes.length);
