@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the web app (web/src) into build-web/: a static folder for any web server, with the
 # WebAssembly engine (built here by scripts/build-npm.sh when build-wasm/ has none yet), and
-# the page's code bundled with the string table and the zip library into one classic script
+# the page's code bundled with the string table into one classic script
 # (web/tools/bundle.mjs: it also runs opened as a file). Installs web/'s npm packages first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,5 +35,6 @@ node web/tools/gen-strings.mjs "$engine.cjs" src/strings/StringTable.h >"$out/st
 cp web/node_modules/fflate/esm/browser.js "$out/vendor/fflate.js"
 # One classic script for the page, and its worker as a string, for a page opened as a file.
 node web/tools/bundle.mjs "$out"
-rm -r "$out/strings.js" "$out/vendor" # inside app.js now
+# Inside app.js now; the zip library stays for the worker, which makes the zip.
+rm "$out/strings.js" "$out/seed.js"
 echo "$out/index.html"

@@ -24,6 +24,12 @@ export interface ScrambleOptions {
   seed?: Seed;
   /** The language of `error` and notes: 'en' (the command line's, the default) or 'de'. */
   language?: Language;
+  /**
+   * The host could not read the page: the name of the error it met ('NotFoundError': the page
+   * is missing; 'NotAllowedError', 'SecurityError': permission denied; any other: an
+   * input/output error). `input` is not read; the result is the command line's for such a page.
+   */
+  readError?: string;
 }
 
 export type Language = 'en' | 'de';
@@ -31,6 +37,8 @@ export type Language = 'en' | 'de';
 export interface DescrambleOptions {
   allLinks?: boolean;
   language?: Language;
+  /** As for scramblePage. */
+  readError?: string;
 }
 
 export interface AuditOptions {

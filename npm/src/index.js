@@ -31,6 +31,9 @@ const TARGETS = { email: 0, urls: 1, both: 2 };
 const LANGUAGES = { en: 0, de: 1 };
 // The module addresses 4 GiB: a size beyond that would wrap around on its way in.
 const MAX_MODULE_BYTES = 2 ** 32 - 1;
+// Why a host could not read a page, by the name of the error it met (a browser's
+// DOMException): missing, not allowed; any other name is an input/output error.
+const READ_FAILURES = { NotFoundError: 1, NotAllowedError: 2, SecurityError: 2 };
 
 function isBytes(input) {
   return input instanceof Uint8Array;
@@ -109,7 +112,8 @@ function bytesLike(input, bytes) {
 function runPage(kind, input, options) {
   const flags = (options.text === false ? 0 : 1) | (options.https ? 2 : 0) |
                 (options.allLinks ? 4 : 0) | (options.allAddresses ? 8 : 0) |
-                (typeof input === 'string' ? 16 : 0) | (LANGUAGES[options.language] ? 32 : 0);
+                (typeof input === 'string' ? 16 : 0) | (LANGUAGES[options.language] ? 32 : 0) |
+                (options.readError === undefined ? 0 : (READ_FAILURES[options.readError] ?? 3) << 6);
   return withCString(options.seed ?? '', (seedAt) => {
     const [at, size] = put(input);
     const result = engine._vp_run_page(kind, at, size, METHODS[options.method ?? 'mixed'],

@@ -56,19 +56,30 @@ const OPTIONS = {
   seed,
   // The language of reasons and explanations: the command line's English, or German.
   language: oneOf(['en', 'de'], 'en'),
+  // Why the host could not read the page: the name of the error it met ('NotFoundError', ...).
+  readError: (name, value) => {
+    if (value === undefined) return undefined;
+    if (typeof value !== 'string') throw new TypeError(`${name}: ${shown(value)} is not an error name`);
+    return value;
+  },
 };
 
 // Which options each entry takes; a key not listed for it is refused.
 export const SCRAMBLE_OPTIONS = {
   method: OPTIONS.method, targets: OPTIONS.targets, text: OPTIONS.text, https: OPTIONS.https,
   allLinks: OPTIONS.allLinks, allAddresses: OPTIONS.allAddresses, seed: OPTIONS.seed,
-  language: OPTIONS.language,
+  language: OPTIONS.language, readError: OPTIONS.readError,
 };
-export const DESCRAMBLE_OPTIONS = { allLinks: OPTIONS.allLinks, language: OPTIONS.language };
+export const DESCRAMBLE_OPTIONS = {
+  allLinks: OPTIONS.allLinks, language: OPTIONS.language, readError: OPTIONS.readError,
+};
 export const AUDIT_OPTIONS = { language: OPTIONS.language };
 export const ENCODE_OPTIONS = { method: OPTIONS.method, seed: OPTIONS.seed };
 // A folder is written by veilpost-cli, whose reasons are English.
-export const FOLDER_OPTIONS = { ...SCRAMBLE_OPTIONS, language: oneOf(['en'], 'en') };
+// A plugin reads its pages itself, so it has no read error to pass on.
+export const PLUGIN_OPTIONS = Object.fromEntries(
+  Object.entries(SCRAMBLE_OPTIONS).filter(([key]) => key !== 'readError'));
+export const FOLDER_OPTIONS = { ...PLUGIN_OPTIONS, language: oneOf(['en'], 'en') };
 
 // `options` (undefined for none) checked against `accepted`: every option with its value or
 // its default, the names in lower case and the seed as digits (undefined for none); what it

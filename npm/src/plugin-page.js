@@ -1,10 +1,10 @@
 // What the site-builder plugins share: one built page in, the scrambled page out.
 import { scramblePage } from './index.js';
-import { SCRAMBLE_OPTIONS, checkOptions } from './options.js';
+import { PLUGIN_OPTIONS, checkOptions } from './options.js';
 
 // Options are checked when a plugin is made, so that a wrong one stops the build at once
 // rather than at its first page; gives them checked, every default filled in.
-export function checkedOptions(options, accepted = SCRAMBLE_OPTIONS) {
+export function checkedOptions(options, accepted = PLUGIN_OPTIONS) {
   return checkOptions(options, accepted);
 }
 

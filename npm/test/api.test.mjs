@@ -96,6 +96,36 @@ test('a page over 256 MiB fails as a file that large does', () => {
   assert.equal(result.statistics.failedFiles, 1);
 });
 
+test('a page its host could not read fails as a file the command line cannot read', () => {
+  // Gone: the command line's record and statistics for a path that is not there.
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'veilpost-api-'));
+  let out;
+  try {
+    execFileSync(nativeCli, ['scramble', '--quiet', '--report', 'json', path.join(folder, 'gone.html')]);
+  } catch (error) {
+    out = JSON.parse(error.stdout.toString('utf8'));
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+  const { cancelled, ...counters } = out.statistics;
+  for (const run of [scramblePage, descramblePage]) {
+    const gone = run(new Uint8Array(0), { readError: 'NotFoundError' });
+    assert.deepEqual(gone.records, out.records.map(({ old, new: replaced, kind }) => ({ old, new: replaced, kind })));
+    assert.deepEqual({ ...gone.statistics, cancelled: false }, { ...counters, cancelled: false });
+    assert.equal(gone.error, undefined);
+  }
+  // Not allowed, or any other reason: the system's reason, in the language asked for.
+  const cases = [['NotAllowedError', 'en', 'Permission denied'], ['SecurityError', 'de', 'Keine Berechtigung'],
+                 ['NotReadableError', 'en', 'Input/output error']];
+  for (const [readError, language, reason] of cases) {
+    const result = scramblePage(page, { readError, language });
+    assert.equal(result.error, reason, readError);
+    assert.equal(result.changed, false);
+    assert.deepEqual(result.records, []);
+    assert.equal(result.statistics.failedFiles, 1);
+  }
+});
+
 // A page in each East Asian multibyte encoding: its letters (from the rows and extensions that
 // only some converters have: NEC's and IBM's, JIS X 0212, four-byte GB18030, HKSCS's letter and
 // accent in one code), an address in the text and one in a link, as bytes. The last page fails
@@ -265,6 +295,7 @@ test('wrong arguments are refused', () => {
     () => scramblePage(page, { seed: 1.5 }),
     () => scramblePage(page, { seed: (1n << 64n) }),
     () => scramblePage(page, { language: 'fr' }),
+    () => scramblePage(page, { readError: 13 }),
     () => encode(null),
     () => auditPage({}),
   ];

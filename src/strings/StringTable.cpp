@@ -272,6 +272,27 @@ const std::array<Entry, StringTable::kLastId - StringTable::kFirstId + 1>& entri
          "Sie in ihrem Ordner einen lokalen Webserver, zum Beispiel \"python3 -m http.server "
          "--bind 127.0.0.1 8000\", und öffnen Sie stattdessen http://127.0.0.1:8000/."},
         {281, "Failed file:", "Fehlgeschlagene Datei:"},
+        {282,
+         "Already in the list under the same path, not added again: %1. \"Add files\" knows a "
+         "page by its file name alone: to keep pages of the same name apart, add their folders.",
+         "Schon unter demselben Pfad in der Liste, nicht noch einmal hinzugefügt: %1. "
+         "\"Dateien hinzufügen\" kennt eine Seite nur an ihrem Dateinamen: um Seiten gleichen "
+         "Namens zu unterscheiden, fügen Sie ihre Ordner hinzu."},
+        {283,
+         "\"%1\" in the address is not a seed (a whole number from 0 to 18446744073709551615): "
+         "the mixed method chooses at random.",
+         "\"%1\" in der Adresse ist kein Startwert (eine ganze Zahl von 0 bis "
+         "18446744073709551615): die gemischte Kodierung wählt zufällig."},
+        {284, "the engine stopped on this page: the page was left unchanged",
+         "die Engine brach bei dieser Seite ab: die Seite blieb unverändert"},
+        {285,
+         "this browser runs no WebAssembly for this page (a web server that sends a "
+         "Content-Security-Policy must allow 'wasm-unsafe-eval')",
+         "dieser Browser führt für diese Seite kein WebAssembly aus (ein Webserver, der eine "
+         "Content-Security-Policy sendet, muss 'wasm-unsafe-eval' erlauben)"},
+        {286, "its files could not be loaded", "ihre Dateien ließen sich nicht laden"},
+        {287, "Packing the zip ...", "Das ZIP wird gepackt ..."},
+        {288, "The zip could not be made: %1", "Das ZIP ließ sich nicht erstellen: %1"},
     }};
     return table;
 }

@@ -18,7 +18,7 @@ enum class Language { English, German };
 class StringTable {
 public:
     static constexpr int kFirstId = 101;
-    static constexpr int kLastId = 281;
+    static constexpr int kLastId = 288;
 
     explicit StringTable(Language language) : m_language(language) {}
 
@@ -105,6 +105,9 @@ inline constexpr int WebTagline = 255, AddFolder = 256, DropPagesHere = 257,
                      FolderReadOnly = 278, EngineNotLoaded = 279, OpenedAsFile = 280;
 // The row of a page that could not be read or written, beside the missing file's.
 inline constexpr int FailedFile = 281;
+inline constexpr int SamePathListed = 282, NotASeed = 283, EngineStoppedOnPage = 284,
+                     WasmRefused = 285, EngineFilesNotLoaded = 286, PackingZip = 287,
+                     ZipNotMade = 288;
 } // namespace str
 
 } // namespace veilpost

@@ -72,8 +72,9 @@ EMSCRIPTEN_KEEPALIVE void vp_free(void* pointer) {
 
 // Scrambles (kind 0) or descrambles (kind 1) the page at `bytes` (taken over and freed).
 // method: 0 decimal, 1 hexadecimal, 2 mixed; targets: 0 email, 1 urls, 2 both; flags: 1 text,
-// 2 https, 4 all links, 8 all addresses, 16 decoded text, 32 reasons in German; seed: decimal
-// digits, or empty.
+// 2 https, 4 all links, 8 all addresses, 16 decoded text, 32 reasons in German, and in bits 6
+// and 7 why the caller could not read the page (0 it could: 1 missing, 2 denied, 3 failed);
+// seed: decimal digits, or empty.
 EMSCRIPTEN_KEEPALIVE Result* vp_run_page(int kind, char* bytes, std::size_t size, int method,
                                          int targets, int flags, const char* seed) {
     auto* result = new (std::nothrow) Result;
@@ -93,7 +94,8 @@ EMSCRIPTEN_KEEPALIVE Result* vp_run_page(int kind, char* bytes, std::size_t size
                       .allLinks = (flags & 4) != 0,
                       .allAddresses = (flags & 8) != 0},
             .seed = parseSeed(seed),
-            .language = (flags & 32) != 0 ? Language::German : Language::English};
+            .language = (flags & 32) != 0 ? Language::German : Language::English,
+            .readFailure = static_cast<wasm::PageReadFailure>((flags >> 6) & 3)};
         wasm::PageRunResult run = wasm::runPage(std::move(request));
         result->changed = run.changed;
         result->page = std::move(run.page);

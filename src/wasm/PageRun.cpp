@@ -25,14 +25,22 @@ namespace {
 
 constexpr const char* kPagePath = "page";
 
-// The page in memory: read once (handed over without a copy), written into the result.
+// The page in memory: read once (handed over without a copy), written into the result. A page
+// the caller could not read fails here as a file that cannot be read fails on disk.
 class MemoryPage : public PageFiles {
 public:
-    MemoryPage(std::string input, bool decodedText, PageRunResult& result)
-        : m_input(std::move(input)), m_decodedText(decodedText), m_result(result) {}
+    MemoryPage(std::string input, bool decodedText, PageReadFailure readFailure,
+               PageRunResult& result)
+        : m_input(std::move(input)), m_decodedText(decodedText), m_readFailure(readFailure),
+          m_result(result) {}
 
-    bool exists(const std::filesystem::path&) override { return true; }
+    bool exists(const std::filesystem::path&) override {
+        return m_readFailure != PageReadFailure::Missing;
+    }
     std::error_code read(const std::filesystem::path&, std::string& bytes) override {
+        if (m_readFailure == PageReadFailure::Denied)
+            return std::make_error_code(std::errc::permission_denied);
+        if (m_readFailure != PageReadFailure::None) return std::make_error_code(std::errc::io_error);
         // The limit of a page file, so that the module takes what the command line takes.
         if (m_input.size() > kMaxFileBytes) return makeFileError(FileFault::TooLarge, EFBIG);
         bytes = std::move(m_input);
@@ -50,6 +58,7 @@ public:
 private:
     std::string m_input;
     bool m_decodedText;
+    PageReadFailure m_readFailure;
     PageRunResult& m_result;
 };
 
@@ -111,7 +120,8 @@ PageRunResult runPage(PageRunRequest request) {
     RecordingHost host;
     RunOutcome outcome;
     try {
-        MemoryPage page(std::move(request.input), request.decodedText, result);
+        MemoryPage page(std::move(request.input), request.decodedText, request.readFailure,
+                        result);
         const PageWriting writing{.saveMode = SaveMode::OncePerPage};
         if (request.kind == RunKind::Scramble) {
             ScrambleRandom random =

@@ -11,6 +11,15 @@
 
 namespace veilpost::wasm {
 
+// Why the caller could not read the page, if it could not: the run then reports it as the
+// command line reports a page it cannot read.
+enum class PageReadFailure {
+    None,    // the page is `input`
+    Missing, // not there (any more): a missing-file record, as for a path that is gone
+    Denied,  // not allowed to read it
+    Failed,  // any other reason: an input/output error
+};
+
 // One page handed over by the caller, and how to treat it.
 struct PageRunRequest {
     RunKind kind = RunKind::Scramble;
@@ -19,6 +28,7 @@ struct PageRunRequest {
     LinkRewriteOptions links{}; // scramble: everything; descramble: allLinks only
     std::optional<std::uint64_t> seed{}; // as the command line's --seed
     Language language = Language::English; // of the reasons: the command line's are English
+    PageReadFailure readFailure = PageReadFailure::None;
 };
 
 // What became of it.

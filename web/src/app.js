@@ -2,7 +2,7 @@
 // Every page and string goes to the engine's worker (worker.js); this thread only reads and
 // writes files and keeps the page answering.
 import * as table from './strings.js';
-import { zipSync } from './vendor/fflate.js';
+import { seedFromText } from './seed.js';
 
 const $ = (selector) => document.querySelector(selector);
 const PAGE = /\.(html?|mht(ml)?)$/i;
@@ -22,6 +22,34 @@ function format(name, ...args) {
   return t(name).replace(/%([1-9])/g, (whole, n) => (args[n - 1] !== undefined ? String(args[n - 1]) : whole));
 }
 
+// A reason kept so that it is said again in the language of the moment: the engine's, which
+// it gives in both languages, or a text of the table with its arguments (reasons again, or
+// plain strings such as a folder's name).
+function say(reason) {
+  if (reason.engine) return reason.engine[language];
+  if (reason.system) return systemText(reason.system);
+  return format(reason.text, ...(reason.args ?? []).map((arg) => (typeof arg === 'string' ? arg : say(arg))));
+}
+
+// The system's reasons of the table (FirstSystemError on), in the order SystemErrorText.cpp
+// keeps them: the browser's errors are said with these, never with the browser's own words.
+const SYSTEM_ERRORS = ['ENOENT', 'EACCES', 'EPERM', 'EROFS', 'ENOSPC', 'EDQUOT', 'EIO', 'EISDIR',
+  'ENOTDIR', 'ELOOP', 'ENAMETOOLONG', 'EMFILE', 'ENFILE', 'ENOMEM'];
+const BROWSER_ERRORS = {
+  NotFoundError: 'ENOENT', NotAllowedError: 'EACCES', SecurityError: 'EACCES',
+  QuotaExceededError: 'ENOSPC', TypeMismatchError: 'EISDIR', RangeError: 'ENOMEM',
+};
+
+function systemText(number) {
+  const id = table.ids.FirstSystemError + SYSTEM_ERRORS.indexOf(number);
+  return table[language][id - table.first];
+}
+
+// What a browser's error (a DOMException, or a RangeError when memory ran out) means.
+function browserReason(error) {
+  return { system: BROWSER_ERRORS[error?.name] ?? 'EIO' };
+}
+
 function chooseLanguage() {
   const saved = localStorage.getItem('veilpost.language');
   if (saved === 'en' || saved === 'de') return saved;
@@ -36,9 +64,12 @@ function applyLanguage() {
   $('#language').value = language;
   $('#message-close').textContent = t('Close');
   updateFileCaption();
+  renderListNote();
   renderRows();
   renderSummary();
-  if (engineState === 'loading') $('#engine-status').textContent = t('LoadingEngine');
+  renderEngineStatus();
+  renderSeedNote();
+  if (packing) $('#progress-caption').textContent = t('PackingZip');
   if (folder) showFolderNote();
   else if (!canOpenFolders()) $('#folder-note').textContent = t('CannotWriteFolders');
 }
@@ -48,6 +79,7 @@ function applyLanguage() {
 let worker;
 let engineReady;
 let engineState = 'loading';
+let engineProblem = '';      // the name of the text saying why it did not load
 const pending = new Map();
 let nextId = 1;
 
@@ -81,23 +113,25 @@ function startWorker() {
     worker = started;
     worker.onmessage = ({ data }) => {
       if (data.ready) return resolve();
-      if (data.loadError !== undefined) return reject(new Error(data.loadError));
+      if (data.loadError !== undefined) return reject(Object.assign(new Error('engine'), { load: data.loadError }));
       const call = pending.get(data.id);
       if (!call) return;
+      if (data.progress) return call.onProgress?.(data.progress);
       pending.delete(data.id);
-      if ('error' in data) call.reject(new Error(data.error));
+      if ('error' in data) call.reject(Object.assign(new Error(data.error), { name: data.errorName }));
       else call.resolve(data.result);
     };
-    worker.onerror = (event) => reject(new Error(event.message || 'worker.js'));
+    // The worker's own file could not be loaded or run.
+    worker.onerror = () => reject(Object.assign(new Error('worker.js'), { load: 'files' }));
   }));
   engineReady.catch(() => {});
 }
 
-async function callEngine(message, transfer = []) {
+async function callEngine(message, transfer = [], onProgress = undefined) {
   await engineReady;
   return new Promise((resolve, reject) => {
     const id = nextId++;
-    pending.set(id, { resolve, reject });
+    pending.set(id, { resolve, reject, onProgress });
     worker.postMessage({ ...message, id }, transfer);
   });
 }
@@ -122,7 +156,8 @@ function liveTool(input, output, op, extra) {
       const result = await callEngine({ op, text: input.value, ...extra() });
       if (mine === latest) output.value = result;
     } catch (error) {
-      if (mine === latest && error.message !== 'cancelled') output.value = error.message;
+      // Nothing to copy: why the engine does not answer is said above, as an error.
+      if (mine === latest && error.message !== 'cancelled') output.value = '';
     }
   };
   input.addEventListener('input', update);
@@ -154,10 +189,19 @@ let entries = [];
 let folder = null;           // the folder opened in place, when there is one
 let folderWritable = false;
 
+let sameListed = [];          // paths of the pages last added that were listed already
+
+// A page is known by its path: one added under a path that is listed already is not added
+// again, and the list says so (two pages from "Add files" named alike, for one).
 function addEntries(list) {
   const known = new Set(entries.map((entry) => entry.path));
+  sameListed = [];
   for (const entry of list) {
-    if (!PAGE.test(entry.path) || known.has(entry.path)) continue;
+    if (!PAGE.test(entry.path)) continue;
+    if (known.has(entry.path)) {
+      sameListed.push(entry.path);
+      continue;
+    }
     known.add(entry.path);
     entries.push(entry);
   }
@@ -165,10 +209,19 @@ function addEntries(list) {
   renderFiles();
 }
 
+function renderListNote() {
+  const note = $('#list-note');
+  note.hidden = sameListed.length === 0;
+  const SHOWN = 5;
+  const paths = sameListed.slice(0, SHOWN).join(', ') + (sameListed.length > SHOWN ? ', …' : '');
+  note.textContent = sameListed.length === 0 ? '' : format('SamePathListed', paths);
+}
+
 function renderFiles() {
   const list = $('#file-list');
   list.replaceChildren(...entries.map((entry, i) => new Option(entry.path, String(i))));
   updateFileCaption();
+  renderListNote();
 }
 
 function updateFileCaption() {
@@ -218,8 +271,12 @@ async function useFolder(handle) {
   }
   folder = handle;
   folderWritable = permission === 'granted';
-  entries = entries.filter((entry) => !entry.handle);
-  addEntries(await walkHandle(handle, handle.name || '.', []));
+  // Its pages take the place of those listed under the same paths (the same folder added
+  // before, say): only the opened folder's can be written back.
+  const found = await walkHandle(handle, handle.name || '.', []);
+  const opened = new Set(found.map((entry) => entry.path));
+  entries = entries.filter((entry) => !entry.handle && !opened.has(entry.path));
+  addEntries(found);
   showFolderNote();
 }
 
@@ -241,8 +298,18 @@ function showFolderNote() {
 
 // ---- Runs -----------------------------------------------------------------------------------
 
-const SEED = new URLSearchParams(location.search).get('seed');
+// ?seed=N as --seed takes N; a value that is no seed is said on the page (and left out).
+const SEED_TEXT = new URLSearchParams(location.search).get('seed');
+const SEED = SEED_TEXT === null || SEED_TEXT === '' ? undefined : seedFromText(SEED_TEXT) ?? undefined;
+
+function renderSeedNote() {
+  const note = $('#seed-note');
+  note.hidden = SEED !== undefined || !SEED_TEXT;
+  note.textContent = note.hidden ? '' : format('NotASeed', SEED_TEXT);
+}
+
 let running = false;
+let packing = false;         // the zip is being made
 let cancelRequested = false;
 let rows = [];               // {file, old, new, kind, path}
 let last = null;             // the last run: {kind, statistics, cancelled, testMode, ...}
@@ -263,20 +330,16 @@ function runOptions(kind) {
   // The engine's reasons (a page that cannot be read, the audit's explanations) in the page's
   // language.
   options.language = language;
-  if (kind === 'scramble' && SEED !== null && /^[0-9]+$/.test(SEED)) options.seed = SEED;
+  if (kind === 'scramble' && SEED !== undefined) options.seed = SEED;
   return options;
 }
 
-function fileName(path) {
-  return path.slice(path.lastIndexOf('/') + 1);
-}
-
-// The desktop program's columns for one record.
+// The desktop program's columns for one record. A page is named by its path: pages of the same
+// name in different folders are told apart.
 function recordRow(record, path) {
-  const name = fileName(path);
-  const file = record.kind === 'replaced-text' ? `${name} (${t('ReplacedTextFragment')})`
+  const file = record.kind === 'replaced-text' ? `${path} (${t('ReplacedTextFragment')})`
              : record.kind === 'missing-file' ? `${t('FileNotFound')} '${path}'`
-             : record.kind === 'failed-file' ? `${t('FailedFile')} '${path}'` : name;
+             : record.kind === 'failed-file' ? `${t('FailedFile')} '${path}'` : path;
   const shown = record.kind === 'already-scrambled-link' ? t('AlreadyScrambled')
               : record.kind === 'other-link' ? t('AlreadyDescrambled') : record.new;
   return { file, old: record.old, new: shown, kind: record.kind, path, record };
@@ -306,16 +369,16 @@ function reasonText(finding) {
 // A finding of the audit, as the desktop program lists it after a test run.
 function findingRow(finding, path) {
   return {
-    file: `${fileName(path)}:${finding.line} (${t('StillReadable')})`,
+    file: `${path}:${finding.line} (${t('StillReadable')})`,
     old: finding.text, new: reasonText(finding), kind: 'still-readable', path, finding,
   };
 }
 
 // A page the audit could not read, in red with the engine's reason: without a row it would
 // look clean.
-function auditFailedRow(error, path) {
-  return { file: `${fileName(path)} (${t('StillReadable')})`, old: '', new: error,
-           kind: 'missing-file', path, auditError: error };
+function auditFailedRow(reason, path) {
+  return { file: `${path} (${t('StillReadable')})`, old: '', new: say(reason),
+           kind: 'missing-file', path, auditError: reason };
 }
 
 // A row's texts in the current language (the rows are made again after a switch).
@@ -325,18 +388,28 @@ function relabel(row) {
                                       : findingRow(row.finding, row.path);
 }
 
+const THE_PAGE = { text: 'NounPage' };
+
+// Writes the page back; the reason when it was not written.
 async function writeBack(entry, bytes, read) {
-  const now = await entry.handle.getFile();
-  if (now.lastModified !== read.lastModified || now.size !== read.size)
-    throw Object.assign(new Error(format('ChangedSinceRead', t('NounPage'))), { whole: true });
-  // The new content goes to a swap file that replaces the page only when it is closed.
-  const writable = await entry.handle.createWritable({ keepExistingData: false });
   try {
-    await writable.write(bytes);
-    await writable.close();
+    const now = await entry.handle.getFile();
+    if (now.lastModified !== read.lastModified || now.size !== read.size)
+      return { text: 'ChangedSinceRead', args: [THE_PAGE] };
+    // The new content goes to a swap file that replaces the page only when it is closed.
+    const writable = await entry.handle.createWritable({ keepExistingData: false });
+    try {
+      await writable.write(bytes);
+      await writable.close();
+    } catch (error) {
+      await writable.abort().catch(() => {});
+      throw error;
+    }
+    return null;
   } catch (error) {
-    await writable.abort().catch(() => {});
-    throw error;
+    // Another writer holds the page (a browser lets only one write a file at a time).
+    if (error?.name === 'NoModificationAllowedError') return { text: 'LockedByAnother', args: [THE_PAGE] };
+    return { text: 'PageNotWritten', args: [browserReason(error)] };
   }
 }
 
@@ -368,7 +441,7 @@ function confirmStart(kind) {
 }
 
 async function run(kind) {
-  if (running || engineState !== 'ready') return;
+  if (running || packing || engineState !== 'ready') return;
   if (entries.length === 0) {
     showMessage(t('Error'), t('NoFilesAdded'));
     return;
@@ -404,17 +477,19 @@ async function run(kind) {
   const started = [];
   const startPage = (entry) => (async () => {
     let file;
-    let bytes;
+    let bytes = new Uint8Array(0);
+    let readError;
     try {
       file = entry.handle ? await entry.handle.getFile() : entry.file;
       bytes = new Uint8Array(await file.arrayBuffer());
     } catch (error) {
-      return { entry, unreadable: error };
+      // What a page that could not be read comes to is the engine's to say, as for the CLI.
+      readError = error?.name ?? 'Error';
     }
     try {
-      const result = await callEngine({ op: 'page', kind, bytes, options, audit: kind === 'scramble' },
-                                      [bytes.buffer]);
-      return { entry, file, result };
+      const result = await callEngine({ op: 'page', kind, bytes, options: { ...options, readError },
+                                        audit: kind === 'scramble' && !readError }, [bytes.buffer]);
+      return { entry, file, result, readError };
     } catch (error) {
       return { entry, failed: error };
     }
@@ -424,39 +499,35 @@ async function run(kind) {
     const entry = list[i];
     $('#progress-caption').textContent = `${t('CurrentProcessingFile')} [${i + 1}/${list.length}]`;
     $('#current-file').textContent = entry.path;
-    const { file, result, unreadable, failed } = await started[i];
+    const { file, result, readError, failed } = await started[i];
     started[i] = null;
     if (cancelRequested) break;
-    if (unreadable) {
-      rows.push({ kind: 'missing-file', path: entry.path, record: { kind: 'missing-file', old: '', new: '' } });
-      statistics.failedFiles++;
-      last.failures.push({ path: entry.path, error: unreadable.message });
-      continue;
-    }
     if (failed) {
+      // The engine gave nothing for this page: searched, as every listed page is, and failed.
+      statistics.searchedFiles++;
       statistics.failedFiles++;
-      last.failures.push({ path: entry.path, error: failed.message });
-      continue;
-    }
-    for (const key of Object.keys(statistics)) statistics[key] += result.statistics[key] ?? 0;
-    for (const record of result.records) rows.push(recordRow(record, entry.path));
-    for (const finding of result.findings) rows.push(findingRow(finding, entry.path));
-    if (result.auditError) {
-      rows.push(auditFailedRow(result.auditError, entry.path));
-      statistics.failedFiles++;
-      last.failures.push({ path: entry.path, error: result.auditError });
-    }
-    if (result.error) last.failures.push({ path: entry.path, error: result.error });
-    if (result.changed && !testMode) {
-      changedPages.set(entry.path, result.page);
-      if (inPlace && entry.handle) {
-        try {
-          await writeBack(entry, result.page, file);
-          last.written++;
-        } catch (error) {
+      last.failures.push({ path: entry.path, reason: { text: 'EngineStoppedOnPage' } });
+    } else {
+      for (const key of Object.keys(statistics)) statistics[key] += result.statistics[key] ?? 0;
+      for (const record of result.records) rows.push(recordRow(record, entry.path));
+      for (const finding of result.findings) rows.push(findingRow(finding, entry.path));
+      if (result.auditError) {
+        rows.push(auditFailedRow({ engine: result.auditError }, entry.path));
+        statistics.failedFiles++;
+        last.failures.push({ path: entry.path, reason: { engine: result.auditError } });
+      }
+      if (result.error) last.failures.push({ path: entry.path, reason: { engine: result.error } });
+      // A missing page: the engine's row says so, this says why.
+      else if (readError) last.failures.push({ path: entry.path, reason: browserReason({ name: readError }) });
+      if (result.changed && !testMode) {
+        const notWritten = inPlace && entry.handle ? await writeBack(entry, result.page, file) : null;
+        if (notWritten) {
           statistics.failedFiles++;
-          last.failures.push({ path: entry.path,
-                               error: error.whole ? error.message : format('PageNotWritten', error.message) });
+          last.failures.push({ path: entry.path, reason: notWritten });
+        } else {
+          if (inPlace && entry.handle) last.written++;
+          // Only a page whose result stands goes into the zip and the counts.
+          changedPages.set(entry.path, result.page);
         }
       }
     }
@@ -529,29 +600,59 @@ function renderSummary() {
   text.textContent = `${message.text}\n\n${resultLines().join('\n')}`;
   text.className = last.cancelled || last.statistics.failedFiles > 0 ? 'warn' : 'ok';
   summary.replaceChildren(text);
-  failures.replaceChildren(...last.failures.map(({ path, error }) => {
+  failures.replaceChildren(...last.failures.map(({ path, reason }) => {
     const item = document.createElement('li');
-    item.textContent = `${path}: ${error}`;
+    item.textContent = `${path}: ${say(reason)}`;
     return item;
   }));
-  $('#download').disabled = changedPages.size === 0;
+  $('#download').disabled = changedPages.size === 0 || packing;
 }
 
-function downloadZip() {
+// The zip is made in the worker, in slices of each page, with progress: thousands of pages, or
+// one very large page, take seconds, and this thread stays free meanwhile.
+async function downloadZip() {
+  if (packing || running) return;
   if (changedPages.size === 0) {
     showMessage(t('DownloadZip'), t('NothingToDownload'));
     return;
   }
-  const files = {};
-  for (const [path, bytes] of changedPages) files[path] = [bytes, { level: 6 }];
-  const blob = new Blob([zipSync(files)], { type: 'application/zip' });
-  const link = document.createElement('a');
-  link.href = URL.createObjectURL(blob);
-  link.download = 'veilpost-pages.zip';
-  document.body.append(link);
-  link.click();
-  link.remove();
-  setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
+  const files = [...changedPages];
+  const progress = $('#progress');
+  progress.max = Math.max(1, files.reduce((sum, [, bytes]) => sum + bytes.length, 0));
+  progress.value = 0;
+  packing = true;
+  setPacking(true);
+  try {
+    const zip = await callEngine({ op: 'zip', files }, [], ({ done, path }) => {
+      progress.value = done;
+      $('#current-file').textContent = path;
+    });
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(zip);
+    link.download = 'veilpost-pages.zip';
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
+  } catch (error) {
+    showMessage(t('Error'), format('ZipNotMade', say(browserReason(error))));
+  } finally {
+    packing = false;
+    setPacking(false);
+    // The button was disabled meanwhile, which took the focus away from it.
+    if (document.activeElement === document.body) $('#download').focus();
+  }
+}
+
+function setPacking(busy) {
+  document.body.dataset.zip = busy ? 'packing' : 'idle';
+  $('#progress-caption').textContent = t(busy ? 'PackingZip' : 'CurrentProcessingFile');
+  if (!busy) {
+    $('#progress').value = 0;
+    $('#current-file').textContent = '';
+  }
+  $('#download').disabled = busy || changedPages.size === 0;
+  for (const id of ['#scramble', '#descramble']) $(id).disabled = busy || engineState !== 'ready';
 }
 
 function setBusy(busy) {
@@ -739,7 +840,7 @@ function wire() {
       try {
         await useFolder(await window.showDirectoryPicker({ mode: 'readwrite' }));
       } catch (error) {
-        if (error.name !== 'AbortError') showMessage(t('Error'), error.message);
+        if (error.name !== 'AbortError') showMessage(t('Error'), say(browserReason(error)));
       }
     });
   }
@@ -764,11 +865,13 @@ function wire() {
     const chosen = new Set([...$('#file-list').selectedOptions].map((option) => Number(option.value)));
     entries = entries.filter((_, i) => !chosen.has(i));
     if (!entries.some((entry) => entry.handle)) forgetFolder();
+    sameListed = [];
     renderFiles();
   });
   $('#remove-all').addEventListener('click', () => {
     entries = [];
     forgetFolder();
+    sameListed = [];
     renderFiles();
   });
   $('#file-list').addEventListener('keydown', (event) => {
@@ -831,17 +934,26 @@ async function main() {
   try {
     await engineReady;
     engineState = 'ready';
-    $('#engine-status').textContent = '';
     for (const id of ['#scramble', '#descramble']) $(id).disabled = false;
     document.body.dataset.engine = 'ready';
   } catch (error) {
     engineState = 'failed';
-    // A browser that runs no worker for a page opened as a file: how to open it instead.
-    $('#engine-status').textContent = location.protocol === 'file:'
-      ? t('OpenedAsFile') : format('EngineNotLoaded', error.message);
-    $('#engine-status').classList.add('error');
+    engineProblem = error.load === 'compile' ? 'WasmRefused' : 'EngineFilesNotLoaded';
     document.body.dataset.engine = 'failed';
   }
+  renderEngineStatus();
+}
+
+// Loading, nothing, or why the engine could not be loaded, as an error and in the app's words:
+// the browser's own text would be in the browser's language and mean little to a reader.
+function renderEngineStatus() {
+  const status = $('#engine-status');
+  status.classList.toggle('error', engineState === 'failed');
+  if (engineState === 'loading') status.textContent = t('LoadingEngine');
+  else if (engineState === 'ready') status.textContent = '';
+  // A browser that runs no worker for a page opened as a file: how to open it instead.
+  else if (location.protocol === 'file:') status.textContent = t('OpenedAsFile');
+  else status.textContent = format('EngineNotLoaded', t(engineProblem));
 }
 
 // For the browser tests and for scripts: a folder handle to work in, as if opened by the picker.

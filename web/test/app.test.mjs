@@ -9,10 +9,10 @@ import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import { unzipSync } from 'fflate';
 import {
-  appDir, corpus, launch, native, nativeCli, openApp, pagesUnder, root, serve, tempDir,
+  appDir, corpus, CYRILLIC, fromOpfs, intoOpfs, launch, loadFolder, LOSSY, makeSite, native,
+  nativeCli, nativeScramble, openApp, pagesUnder, runAndWait, SEED, serve, tempDir,
 } from './support.mjs';
 
-const SEED = '7';
 let server;
 let browser;
 
@@ -25,57 +25,13 @@ after(async () => {
   server?.close();
 });
 
-const ascii = (text) => Buffer.from(text, 'latin1');
-
-// A page in windows-1251: Cyrillic text and a link, written back in its own encoding.
-const CYRILLIC = Buffer.concat([
-  ascii('<html><head><meta charset="windows-1251"><title>'),
-  Buffer.from([0xcf, 0xf0, 0xe8, 0xe2, 0xe5, 0xf2]), // Привет
-  ascii('</title></head><body><p>'),
-  Buffer.from([0xcf, 0xe8, 0xf8, 0xe8, 0xf2, 0xe5]), // Пишите
-  ascii(': <a href="mailto:ivan@primer.example">ivan@primer.example</a></p></body></html>\n'),
-]);
-// A page that declares an encoding browsers refuse to read: it must fail and stay as it is.
-const LOSSY = ascii('<html><head><meta charset="iso-2022-kr"></head><body>' +
-                    '<a href="mailto:kim@example.org">kim@example.org</a></body></html>\n');
-
-// A folder "site" of the sample site, the two pages above and, with `withCorpus`, the corpus.
-function makeSite(withCorpus) {
-  const parent = tempDir('site');
-  const site = path.join(parent, 'site');
-  fs.cpSync(path.join(root, 'examples'), site, { recursive: true });
-  fs.mkdirSync(path.join(site, 'cyrillic'));
-  fs.writeFileSync(path.join(site, 'cyrillic/privet.html'), CYRILLIC);
-  fs.writeFileSync(path.join(site, 'lossy.html'), LOSSY);
-  if (withCorpus) {
-    for (const page of fs.existsSync(corpus) ? pagesUnder(corpus) : []) {
-      const target = path.join(site, 'corpus', page);
-      fs.mkdirSync(path.dirname(target), { recursive: true });
-      fs.copyFileSync(path.join(corpus, page), target);
-      fs.chmodSync(target, 0o644); // the corpus is read-only
-    }
-  }
-  for (const entry of fs.readdirSync(site, { recursive: true }))
-    if (!/\.(html?|mht(ml)?)$/i.test(entry) && fs.statSync(path.join(site, entry)).isFile())
-      fs.rmSync(path.join(site, entry));
-  return { parent, site };
-}
-
-// The native tool's scramble of a copy of `site`: its report and the bytes of every page.
-function nativeScramble(site, args) {
-  const copy = path.join(tempDir('native'), 'site');
-  fs.cpSync(site, copy, { recursive: true });
-  const report = native(['scramble', '--seed', SEED, ...args], copy);
-  const pages = new Map(pagesUnder(copy).map((page) => [`site/${page}`, fs.readFileSync(path.join(copy, page))]));
-  return { report, pages, copy };
-}
-
-// The rows the desktop program shows for the native tool's records, page by page.
+// The rows the desktop program shows for the native tool's records, page by page, each page
+// named by its path.
 function expectedRows(report, folder) {
   const rows = new Map();
   for (const record of report.records) {
     const page = `site/${path.relative(folder, record.path)}`;
-    const file = record.kind === 'replaced-text' ? `${record.file} (Replaced text fragment)` : record.file;
+    const file = record.kind === 'replaced-text' ? `${page} (Replaced text fragment)` : page;
     if (!rows.has(page)) rows.set(page, []);
     rows.get(page).push([file, record.old, record.new, record.kind]);
   }
@@ -107,21 +63,6 @@ const OPTIONS = {
     cli: ['--method', 'hexadecimal', '--targets', 'both', '--https', '--all-links', '--all-addresses'],
   },
 };
-
-async function loadFolder(page, folder) {
-  await page.setInputFiles('#add-folder', folder);
-  await page.waitForFunction(() => document.querySelector('#file-list').options.length > 0);
-}
-
-// Starts a run by its button and waits for the closing message; returns its title and text.
-async function runAndWait(page, button) {
-  await page.click(button);
-  await page.waitForSelector('#message[open]');
-  await page.waitForSelector('body[data-state=done]');
-  const message = { title: await page.textContent('#message-title'), text: await page.textContent('#message-text') };
-  await page.click('#message-close');
-  return message;
-}
 
 test('loads from its own folder and makes no request to anywhere else', async () => {
   const { page, ctx, errors } = await openApp(browser, server.origin);
@@ -281,7 +222,7 @@ for (const [name, options] of Object.entries(OPTIONS)) {
       const readable = await shownRows(page, { stillReadable: true });
       if (name === 'defaults') assert.ok(readable.size > 0);
       for (const rows of readable.values())
-        for (const [file] of rows) assert.match(file, /:\d+ \(Still readable\)$/);
+        for (const [file] of rows) assert.match(file, /^site\/.+:\d+ \(Still readable\)$/);
     } finally {
       await ctx.close();
       fs.rmSync(parent, { recursive: true, force: true });
@@ -317,43 +258,6 @@ test('the list sorts by each column and copies rows as tab-separated lines with 
     fs.rmSync(parent, { recursive: true, force: true });
   }
 });
-
-// Puts `site` into the origin-private file system as folder "site".
-async function intoOpfs(page, site) {
-  const files = pagesUnder(site).map((p) => [p, fs.readFileSync(path.join(site, p)).toString('base64')]);
-  await page.evaluate(async (list) => {
-    const rootDir = await navigator.storage.getDirectory();
-    await rootDir.removeEntry('site', { recursive: true }).catch(() => {});
-    const siteDir = await rootDir.getDirectoryHandle('site', { create: true });
-    for (const [name, base64] of list) {
-      let dir = siteDir;
-      const parts = name.split('/');
-      for (const part of parts.slice(0, -1)) dir = await dir.getDirectoryHandle(part, { create: true });
-      const writable = await (await dir.getFileHandle(parts.at(-1), { create: true })).createWritable();
-      await writable.write(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
-      await writable.close();
-    }
-    await window.veilpostApp.useFolder(siteDir);
-  }, files);
-}
-
-async function fromOpfs(page) {
-  const files = await page.evaluate(async () => {
-    const out = [];
-    async function walk(dir, prefix) {
-      for await (const [name, handle] of dir.entries()) {
-        if (handle.kind === 'directory') await walk(handle, `${prefix}/${name}`);
-        else {
-          const bytes = new Uint8Array(await (await handle.getFile()).arrayBuffer());
-          out.push([`${prefix}/${name}`, btoa(Array.from(bytes, (b) => String.fromCharCode(b)).join(''))]);
-        }
-      }
-    }
-    await walk(await (await navigator.storage.getDirectory()).getDirectoryHandle('site'), 'site');
-    return out;
-  });
-  return new Map(files.map(([name, base64]) => [name, Buffer.from(base64, 'base64')]));
-}
 
 test('writes the changed pages back into an opened folder: the native tool\'s bytes', async () => {
   const { parent, site } = makeSite(false);
@@ -392,7 +296,8 @@ test('writes the changed pages back into an opened folder: the native tool\'s by
   }
 });
 
-test('a page that cannot be written, or that changed on disk after it was read, stays as it is', async () => {
+test('a page that cannot be written, or that changed on disk after it was read, stays as it is, ' +
+     'and is neither counted as changed nor put into the zip', async () => {
   const { parent, site } = makeSite(false);
   const { page, ctx } = await openApp(browser, server.origin, { query: `?seed=${SEED}` });
   try {
@@ -424,8 +329,9 @@ test('a page that cannot be written, or that changed on disk after it was read, 
     assert.match(await page.textContent('#message-text'), /^Some files could not be processed!/);
     assert.match(await page.textContent('#message-text'), /Failed files: 3$/); // and lossy.html
     const failures = await page.$$eval('#failures li', (items) => items.map((li) => li.textContent));
+    // The browser's reason in the app's words ("disk full" is the browser's).
     assert.deepEqual(failures, [
-      'site/index.html: could not be written (disk full): the page was left unchanged',
+      'site/index.html: could not be written (No space left on device): the page was left unchanged',
       'site/lossy.html: cannot be read without loss: browsers do not read the encoding it declares',
       'site/team/people.html: the page was changed by someone else after it was read: the page was left unchanged',
     ]);
@@ -434,6 +340,16 @@ test('a page that cannot be written, or that changed on disk after it was read, 
     assert.ok(after.get('site/index.html').equals(fs.readFileSync(path.join(site, 'index.html'))));
     assert.equal(after.get('site/team/people.html').toString(), '<p>written by someone else</p>');
     assert.ok(!after.get('site/kontakt.htm').equals(fs.readFileSync(path.join(site, 'kontakt.htm'))));
+    // Only the pages written stand: the zip unpacked over the folder undoes no other change.
+    const written = [...after].filter(([name, bytes]) => name !== 'site/team/people.html' &&
+                                      !bytes.equals(fs.readFileSync(path.join(site, name.slice(5)))))
+      .map(([name]) => name).sort();
+    assert.deepEqual(written, ['site/cyrillic/privet.html', 'site/kontakt.htm']);
+    assert.match(await page.textContent('#summary'), /Changed pages: 2\nPages written: 2$/);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+    const zip = unzipSync(new Uint8Array(fs.readFileSync(await download.path())));
+    assert.deepEqual(Object.keys(zip).sort(), written);
+    for (const name of written) assert.ok(Buffer.from(zip[name]).equals(after.get(name)), name);
   } finally {
     await ctx.close();
     fs.rmSync(parent, { recursive: true, force: true });

@@ -1,5 +1,6 @@
-// Runs the browser tests (node --test app.test.mjs), or exits 77, which ctest counts as
-// skipped, while what they need is missing: the built app, its npm packages, Chromium.
+// Runs the browser tests (node run.mjs [FILE...]: the files named, or app.test.mjs and
+// results.test.mjs), or exits 77, which ctest counts as skipped, while what they need is
+// missing: the built app, its npm packages, Chromium.
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -18,5 +19,8 @@ if (missing.length > 0) {
   for (const [file, what] of missing) console.log(`skipped: no ${file} (${what})`);
   process.exit(77);
 }
-const run = spawnSync(process.execPath, ['--test', path.join(here, 'app.test.mjs')], { stdio: 'inherit' });
+// One file at a time: each drives a browser of its own.
+const named = process.argv.slice(2);
+const files = (named.length > 0 ? named : ['app.test.mjs', 'results.test.mjs']).map((file) => path.join(here, file));
+const run = spawnSync(process.execPath, ['--test', '--test-concurrency=1', ...files], { stdio: 'inherit' });
 process.exit(run.status ?? 1);

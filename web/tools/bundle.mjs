@@ -1,10 +1,10 @@
 // Bundles the built app (BUILD-WEB) so that it also runs opened from a folder, as a file, where
 // browsers run no module script and fetch no worker or WebAssembly file:
-//   app.js            the page's code with the string table and the zip library: one classic
-//                     script in place of the module;
-//   worker-source.js  the worker with the engine and its WebAssembly inside, as the string the
-//                     page makes its worker from there (a blob worker). Served over HTTP, the
-//                     page loads worker.js and the engine's files instead.
+//   app.js            the page's code with the string table: one classic script in place of
+//                     the module;
+//   worker-source.js  the worker with the engine, its WebAssembly and the zip library inside,
+//                     as the string the page makes its worker from there (a blob worker).
+//                     Served over HTTP, the page loads worker.js and the engine's files instead.
 //   node bundle.mjs BUILD-WEB
 import { build } from 'esbuild';
 import fs from 'node:fs';
