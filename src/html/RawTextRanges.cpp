@@ -1,6 +1,7 @@
 #include "html/RawTextRanges.h"
 
 #include "codec/CaseFold.h"
+#include "html/HtmlTokenizer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -60,7 +61,13 @@ RawTextRanges::RawTextRanges(std::string_view text) {
         m_marks.push_back({pos, pos + name.size() + 2});
         const std::size_t tagEnd = text.find('>', pos);
         if (tagEnd == std::string_view::npos) break;
-        const std::size_t contentEnd = findEndTag(text, name, tagEnd + 1);
+        std::size_t contentEnd = std::string_view::npos;
+        if (name == "script") {
+            contentEnd = scriptContentEnd(text, tagEnd + 1);
+            if (contentEnd == text.size()) contentEnd = std::string_view::npos;
+        } else {
+            contentEnd = findEndTag(text, name, tagEnd + 1);
+        }
         const std::size_t end = contentEnd == std::string_view::npos ? text.size() : contentEnd;
         if (contentEnd != std::string_view::npos)
             m_marks.push_back({end, std::min(end + name.size() + 3, text.size())});

@@ -53,6 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "<script type=\"application/ld+json\">\n{\"email\": \"a@b.de\"}</script>",
                   {"2:12 a@b.de json-ld"}},
         AuditCase{"Style", "<style>/* a@b.de */</style>", {"1:11 a@b.de style"}},
+        AuditCase{"ScriptGoesOnPastAnInnerEndTagAfterCommentStart",
+                  "<script><!--\nw('<script></script>'); location.href='mailto:a@b.de';\n"
+                  "--></script> x@y.de",
+                  {"2:40 mailto:a@b.de script", "3:14 x@y.de text-not-scrambled"}},
         AuditCase{
             "CommentAfterBlankIsReplaced", "<!-- a@b.de -->", {"1:6 a@b.de text-not-scrambled"}},
         AuditCase{"CommentOtherwise", "<!--(a@b.de)-->", {"1:6 a@b.de comment"}},
