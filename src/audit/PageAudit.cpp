@@ -280,7 +280,9 @@ private:
             return true;
         }
         const HtmlSpan* raw = spanAt(m_tokens.rawContents, pos);
-        if (raw && raw->element != "script" && raw->element != "style") raw = nullptr;
+        if (raw && raw->element != "script" && raw->element != "style" && raw->element != "xmp" &&
+            raw->element != "plaintext")
+            raw = nullptr;
         const bool mailtoAlone = item.at == std::string_view::npos;
         // Outside a link, "mailto:" alone is only a word, unless a scrambled address follows.
         if (mailtoAlone && m_text.compare(item.end, 2, "&#") != 0) return false;
@@ -312,7 +314,8 @@ private:
             }
             return AuditReason::Script;
         }
-        return AuditReason::Style;
+        if (raw->element == "style") return AuditReason::Style;
+        return AuditReason::LiteralText;
     }
 
     // What the plain-text pass does with the address: it replaces it where it follows a lead
@@ -430,6 +433,8 @@ std::string auditReasonText(const AuditFinding& finding, const StringTable& stri
         return strings.text(str::ReasonFormValue);
     case AuditReason::NotUtf8:
         return strings.text(str::ReasonNotUtf8);
+    case AuditReason::LiteralText:
+        return strings.text(str::ReasonLiteralText);
     }
     return {};
 }
@@ -472,6 +477,8 @@ const char* auditReasonName(AuditReason reason) {
         return "form-value";
     case AuditReason::NotUtf8:
         return "not-utf-8";
+    case AuditReason::LiteralText:
+        return "literal-text";
     }
     return "";
 }

@@ -30,6 +30,7 @@ enum class AuditReason {
     PageStart,          // a plain address at the very start of the page
     FormValue,          // a plain address in value="..."
     NotUtf8,            // holds a byte that is no UTF-8: a scramble leaves it as it is
+    LiteralText,        // inside <xmp> or <plaintext>, shown literally, left as it is
 };
 
 // One address (or "mailto:") that a harvester reading the page source finds.

@@ -9,10 +9,11 @@
 
 namespace veilpost {
 
-// The contents of a page's <script> and <style> elements. A browser does not read character
-// references there, so text inside must never be scrambled or descrambled: a script that
-// builds a "mailto:" link from a string would otherwise send "&#97;..." to the mail program.
-// A script ends where a browser ends it (see scriptContentEnd).
+// The contents of a page's <script>, <style>, <xmp> and <plaintext> elements. A browser does
+// not read character references there, so text inside must never be scrambled or descrambled:
+// a script that builds a "mailto:" link from a string would otherwise send "&#97;..." to the
+// mail program, and <xmp> would show the references themselves. A script ends where a browser
+// ends it (see scriptContentEnd); <plaintext> runs to the end of the page.
 class RawTextRanges {
 public:
     explicit RawTextRanges(std::string_view pageText);

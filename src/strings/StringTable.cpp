@@ -271,6 +271,8 @@ const std::array<Entry, StringTable::kLastId - StringTable::kFirstId + 1>& entri
          "Dieser Browser führt diese Seite nicht aus, wenn sie als Datei geöffnet wird. Starten "
          "Sie in ihrem Ordner einen lokalen Webserver, zum Beispiel \"python3 -m http.server "
          "--bind 127.0.0.1 8000\", und öffnen Sie stattdessen http://127.0.0.1:8000/."},
+        {281, "inside <xmp> or <plaintext>: left as it is, browsers show it literally",
+         "in <xmp> oder <plaintext>: bleibt, wie es ist, Browser zeigen es wörtlich"},
     }};
     return table;
 }

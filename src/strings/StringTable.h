@@ -18,7 +18,7 @@ enum class Language { English, German };
 class StringTable {
 public:
     static constexpr int kFirstId = 101;
-    static constexpr int kLastId = 280;
+    static constexpr int kLastId = 281;
 
     explicit StringTable(Language language) : m_language(language) {}
 
@@ -103,6 +103,8 @@ inline constexpr int WebTagline = 255, AddFolder = 256, DropPagesHere = 257,
                      PageNotWritten = 271, LoadingEngine = 272, TestModeNothingWritten = 273,
                      Copied = 274, EnglishName = 275, GermanName = 276, NothingToDownload = 277,
                      FolderReadOnly = 278, EngineNotLoaded = 279, OpenedAsFile = 280;
+// The audit, continued.
+inline constexpr int ReasonLiteralText = 281;
 } // namespace str
 
 } // namespace veilpost

@@ -21,6 +21,17 @@ TEST(RawTextRanges, CoversScriptAndStyleContentOnly) {
     EXPECT_TRUE(inside(page, "G")); // unclosed: to the end
 }
 
+TEST(RawTextRanges, CoversXmpAndPlaintextContent) {
+    const std::string page = "<xmp>A</xmp>B<XMP\n>C</Xmp >D<xmps>E</xmps><plaintext>F</plaintext>G";
+    EXPECT_TRUE(inside(page, "A"));
+    EXPECT_FALSE(inside(page, "B"));
+    EXPECT_TRUE(inside(page, "C"));
+    EXPECT_FALSE(inside(page, "D"));
+    EXPECT_FALSE(inside(page, "E"));
+    EXPECT_TRUE(inside(page, "F"));
+    EXPECT_TRUE(inside(page, "G")); // no end tag ends <plaintext>
+}
+
 TEST(RawTextRanges, EndsAScriptWhereABrowserDoes) {
     // After "<!--" an inner "<script>" holds the next "</script>"; "-->" leaves that part.
     const std::string page = "<script><!-- w('<script>A</script>') B --></script>C"

@@ -1,6 +1,6 @@
-// Elements whose content a browser reads as raw text, references not decoded: a script that
-// holds "<!--" up to the end a browser gives it. Neither scramble (in any mode), descramble
-// nor check touches them.
+// Elements whose content a browser reads as raw text, references not decoded: <xmp> and
+// <plaintext> like scripts and style sheets, and a script that holds "<!--" up to the end a
+// browser gives it. Neither scramble (in any mode), descramble nor check touches them.
 #include "descramble/DescrambleRun.h"
 #include "scramble/ScrambleRun.h"
 #include "support/DecimalReferences.h"
@@ -90,6 +90,12 @@ TEST_P(RawTextElements, DescrambleLeavesThemAlone) {
 INSTANTIATE_TEST_SUITE_P(
     Elements, RawTextElements,
     testing::Values(
+        RawCase{"Xmp", "<xmp>mail a@b.de, <a href=\"mailto:a@b.de\">a@b.de</a></xmp>",
+                "\n<p>"},
+        RawCase{"XmpInUpperCase", "<XMP class=x>\n=a@b.de <a href=mailto:a@b.de>x</a>\n</XMP >",
+                "\n"},
+        RawCase{"Plaintext",
+                "<plaintext>mail a@b.de <a href=\"mailto:a@b.de\">x</a></plaintext> a@b.de"},
         RawCase{"ScriptThatWritesAScriptInsideAComment",
                 "<script><!--\ndocument.write('<script src=\"x.js\"></script>');\n"
                 "location.href='mailto:a@b.de';\n--></script>",
