@@ -11,6 +11,7 @@
 #include "html/HtmlTokenizer.h"
 #include "html/LinkScheme.h"
 #include "html/RawTextRanges.h"
+#include "page/WebArchive.h"
 #include "search/AddressLead.h"
 #include "search/TextSearch.h"
 
@@ -388,7 +389,30 @@ std::string withArgument(std::string text, std::string_view argument) {
 
 std::vector<AuditFinding> AuditPage(std::string_view pageText) {
     if (pageText.empty()) return {};
-    return Auditor(pageText).run();
+    const std::vector<WebArchivePart> parts = readWebArchive(pageText);
+    if (parts.empty()) return Auditor(pageText).run();
+    // A web archive: the HTML of each part as a browser reads it, each finding placed where
+    // the archive writes it.
+    std::vector<AuditFinding> findings;
+    for (const WebArchivePart& part : parts)
+        for (AuditFinding& finding : Auditor(part.text).run()) {
+            finding.offset = part.archiveOffset(finding.offset);
+            findings.push_back(std::move(finding));
+        }
+    std::size_t line = 1, column = 1, scanned = 0;
+    for (AuditFinding& finding : findings) {
+        for (; scanned < finding.offset; ++scanned) {
+            if (pageText[scanned] == '\n') {
+                ++line;
+                column = 1;
+            } else if ((static_cast<unsigned char>(pageText[scanned]) & 0xC0) != 0x80) {
+                ++column;
+            }
+        }
+        finding.line = line;
+        finding.column = column;
+    }
+    return findings;
 }
 
 std::string auditReasonText(const AuditFinding& finding, const StringTable& strings,

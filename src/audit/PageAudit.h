@@ -51,7 +51,9 @@ struct AuditFinding {
 // writes wholly or partly as character references counts as hidden; so does "logo@2x.png"
 // and the like, whose "domain" ends in a file type. "mailto:" alone counts in a link, or
 // before a scrambled address; elsewhere, and always in scripts and style sheets, it is only
-// a word. An empty page gives an empty list.
+// a word. An empty page gives an empty list. In a web archive (.mht) the HTML of each part is
+// read as a browser reads it (quoted-printable undone), each finding placed where the archive
+// writes it.
 [[nodiscard]] std::vector<AuditFinding> AuditPage(std::string_view pageText);
 
 // Where the advice to reach every link points: the command line's --all-links, or the
