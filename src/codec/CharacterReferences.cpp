@@ -109,8 +109,7 @@ namespace {
 
 // How many bytes from the "&" at `pos` a scramble keeps as written: a complete reference
 // ("&name;" of any name, as ever), or one without ";" that a browser reads in `context`.
-std::size_t keptReferenceLength(std::string_view text, std::size_t pos,
-                                ReferenceContext context) {
+std::size_t keptReferenceLength(std::string_view text, std::size_t pos, ReferenceContext context) {
     if (const std::size_t complete = characterReferenceLength(text, pos)) return complete;
     const auto reference = htmlReferenceAt(text, pos);
     if (!reference) return 0;
@@ -160,7 +159,8 @@ std::string ScrambleKeepingReferences(std::string_view text, ScrambleMethod meth
 char* scrambleKeepingReferencesTo(char* out, std::string_view text, ScrambleMethod method,
                                   ScrambleRandom& random, ReferenceContext context) {
     walkKeepingReferences(
-        text, context, [&](std::string_view plain) { out = scrambleTo(out, plain, method, random); },
+        text, context,
+        [&](std::string_view plain) { out = scrambleTo(out, plain, method, random); },
         [&](std::string_view reference) {
             std::memcpy(out, reference.data(), reference.size());
             out += reference.size();
@@ -172,7 +172,8 @@ std::size_t scrambledLengthKeepingReferences(std::string_view text, ScrambleMeth
                                              ScrambleRandom& random, ReferenceContext context) {
     std::size_t length = 0;
     walkKeepingReferences(
-        text, context, [&](std::string_view plain) { length += scrambledLength(plain, method, random); },
+        text, context,
+        [&](std::string_view plain) { length += scrambledLength(plain, method, random); },
         [&](std::string_view reference) { length += reference.size(); });
     return length;
 }

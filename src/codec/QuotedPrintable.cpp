@@ -56,8 +56,8 @@ QuotedPrintableText decodeQuotedPrintable(std::string_view body) {
         if (body[i] == '=') {
             if (i + 2 < body.size() && hexDigitValue(body[i + 1]) >= 0 &&
                 hexDigitValue(body[i + 2]) >= 0) {
-                text.bytes += static_cast<char>(hexDigitValue(body[i + 1]) * 16 +
-                                                hexDigitValue(body[i + 2]));
+                text.bytes +=
+                    static_cast<char>(hexDigitValue(body[i + 1]) * 16 + hexDigitValue(body[i + 2]));
                 text.sourceOffsets.push_back(i);
                 i += 3;
                 continue;

@@ -86,7 +86,8 @@ bool descrambleHtml(RunSession& session, std::string& text, CharsetReach reach, 
 bool descramblePage(RunSession& session, bool allLinks) {
     std::string& page = session.buffer().text();
     std::vector<WebArchivePart> parts = readWebArchive(page);
-    if (parts.empty() && !descrambleHtml(session, page, session.buffer().encoding().reach, allLinks))
+    if (parts.empty() &&
+        !descrambleHtml(session, page, session.buffer().encoding().reach, allLinks))
         return false;
     // A web archive: the HTML of each part as a browser reads it, written back in its encoding.
     for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -94,8 +95,7 @@ bool descramblePage(RunSession& session, bool allLinks) {
         const CharsetReach reach = parts[i].quotedPrintable
                                        ? CharsetReach::of(Charset::of(parts[i].charset))
                                        : session.buffer().encoding().reach;
-        if (!descrambleHtml(session, html, reach, allLinks))
-            return false;
+        if (!descrambleHtml(session, html, reach, allLinks)) return false;
         if (html == parts[i].text) continue;
         page = withWebArchivePart(page, parts[i], html);
         session.pageChanged();

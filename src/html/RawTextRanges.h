@@ -23,7 +23,8 @@ public:
 
     // True when the stretch [begin, end) overlaps one of the marks that decided the ranges: a
     // comment's "<!--" or "-->", or the "<script" or "</style" (and the character after it) of
-    // a start or end tag of those elements. A change to the text anywhere else leaves the ranges as they are.
+    // a start or end tag of those elements. A change to the text anywhere else leaves the ranges as
+    // they are.
     [[nodiscard]] bool touchesMarks(std::size_t begin, std::size_t end) const;
 
     // The stretch [begin, end) without the marks that reach into it: it begins after every mark

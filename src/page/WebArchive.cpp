@@ -101,9 +101,9 @@ QuotedPrintableText asItself(std::string_view body) {
 std::size_t WebArchivePart::archiveOffset(std::size_t offset) const {
     // The text's offset in the charset's bytes: the bytes of the text before it.
     const std::size_t byte =
-        charset == CharsetId::Utf8 ? offset
-                                   : Charset::of(charset).encode(std::string_view(text).substr(
-                                                                     0, offset)).size();
+        charset == CharsetId::Utf8
+            ? offset
+            : Charset::of(charset).encode(std::string_view(text).substr(0, offset)).size();
     return bodyBegin + bytes.sourceOffsets[std::min(byte, bytes.sourceOffsets.size() - 1)];
 }
 
@@ -158,8 +158,9 @@ std::vector<WebArchivePart> readWebArchive(std::string_view archive) {
         // Without a charset parameter browsers read the HTML's own declaration, else
         // windows-1252.
         const auto label = parameter(*partType, "charset");
-        const auto charset = label ? charsetForLabel(*label)
-                                   : declaredCharset(part.bytes.bytes).value_or(CharsetId::Windows1252);
+        const auto charset =
+            label ? charsetForLabel(*label)
+                  : declaredCharset(part.bytes.bytes).value_or(CharsetId::Windows1252);
         if (!charset || *charset == CharsetId::Replacement) continue;
         part.charset = *charset;
         auto text = Charset::of(part.charset).decode(part.bytes.bytes);

@@ -56,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
         AuditCase{"Xmp",
                   "<xmp><a href=\"mailto:a@b.de\">x</a></xmp> x@y.de",
                   {"1:15 mailto:a@b.de literal-text", "1:42 x@y.de text-not-scrambled"}},
-        AuditCase{"Plaintext", "<plaintext>\n a@b.de</plaintext> c@d.de",
+        AuditCase{"Plaintext",
+                  "<plaintext>\n a@b.de</plaintext> c@d.de",
                   {"2:2 a@b.de literal-text", "2:21 c@d.de literal-text"}},
         AuditCase{"ScriptGoesOnPastAnInnerEndTagAfterCommentStart",
                   "<script><!--\nw('<script></script>'); location.href='mailto:a@b.de';\n"

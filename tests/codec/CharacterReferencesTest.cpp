@@ -116,8 +116,8 @@ TEST(ScrambleKeepingReferences, LengthAndBufferFormsAgreeWithTheScramble) {
         for (std::size_t n = rng() % 30; n-- > 0;)
             text += pieces[rng() % pieces.size()];
         const auto method = static_cast<ScrambleMethod>(1 + round % 3);
-        const auto context = round % 2 ? ReferenceContext::AttributeValue
-                                       : ReferenceContext::AttributeOrText;
+        const auto context =
+            round % 2 ? ReferenceContext::AttributeValue : ReferenceContext::AttributeOrText;
         ScrambleRandom byString(round), byLength(round), byBuffer(round);
         const std::string scrambled = ScrambleKeepingReferences(text, method, byString, context);
         ASSERT_EQ(scrambledLengthKeepingReferences(text, method, byLength, context),

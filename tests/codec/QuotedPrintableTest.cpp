@@ -10,8 +10,8 @@ TEST(QuotedPrintable, UndoesEscapesAndSoftLineBreaks) {
     const QuotedPrintableText text = decodeQuotedPrintable(body);
     EXPECT_EQ(text.bytes, "a=b info@example\xC3\xA4 =x=4"); // a lone "=" stays
     ASSERT_EQ(text.sourceOffsets.size(), text.bytes.size() + 1);
-    EXPECT_EQ(text.sourceOffsets[1], 1u);                // "=3D"
-    EXPECT_EQ(text.sourceOffsets[2], 4u);                // "b"
+    EXPECT_EQ(text.sourceOffsets[1], 1u);  // "=3D"
+    EXPECT_EQ(text.sourceOffsets[2], 4u);  // "b"
     EXPECT_EQ(text.sourceOffsets[6], 11u); // "f" after the soft break
     EXPECT_EQ(text.sourceOffsets.back(), body.size());
     EXPECT_EQ(decodeQuotedPrintable("x=").bytes, "x"); // a soft break at the very end
@@ -22,7 +22,8 @@ TEST(QuotedPrintable, WritesBackOnlyTheChangedLines) {
     const QuotedPrintableText text = decodeQuotedPrintable(body);
     EXPECT_EQ(reencodeQuotedPrintable(body, text, text.bytes), body);
     std::string changed = text.bytes;
-    changed.replace(changed.find("a@b.de"), 6, "&#97;&#64;&#98;&#46;&#100;&#101;" + std::string(50, 'x'));
+    changed.replace(changed.find("a@b.de"), 6,
+                    "&#97;&#64;&#98;&#46;&#100;&#101;" + std::string(50, 'x'));
     const std::string written = reencodeQuotedPrintable(body, text, changed);
     EXPECT_EQ(written,
               "<p>one</p>\r\n"

@@ -90,8 +90,7 @@ TEST_P(RawTextElements, DescrambleLeavesThemAlone) {
 INSTANTIATE_TEST_SUITE_P(
     Elements, RawTextElements,
     testing::Values(
-        RawCase{"Xmp", "<xmp>mail a@b.de, <a href=\"mailto:a@b.de\">a@b.de</a></xmp>",
-                "\n<p>"},
+        RawCase{"Xmp", "<xmp>mail a@b.de, <a href=\"mailto:a@b.de\">a@b.de</a></xmp>", "\n<p>"},
         RawCase{"XmpInUpperCase", "<XMP class=x>\n=a@b.de <a href=mailto:a@b.de>x</a>\n</XMP >",
                 "\n"},
         RawCase{"Plaintext",

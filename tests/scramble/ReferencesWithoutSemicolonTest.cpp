@@ -28,9 +28,9 @@ std::string readAsAttributeValue(std::string_view value) {
         if (const auto reference = htmlReferenceAt(value, i)) {
             const std::size_t after = i + reference->length;
             const bool named = value[i + 1] != '#';
-            const bool text = named && value[after - 1] != ';' && after < value.size() &&
-                              (std::isalnum(static_cast<unsigned char>(value[after])) ||
-                               value[after] == '=');
+            const bool text =
+                named && value[after - 1] != ';' && after < value.size() &&
+                (std::isalnum(static_cast<unsigned char>(value[after])) || value[after] == '=');
             if (!text) {
                 appendUtf8(out, reference->character);
                 if (reference->second) appendUtf8(out, reference->second);
@@ -56,8 +56,9 @@ std::string scramble(const std::string& page, bool allLinks) {
     writeFile(dir / "p.html", page);
     ScriptedHost host;
     ScrambleRandom random(1);
-    const ScrambleRunOptions options{
-        .links = {.filter = TagFilter::Both, .method = ScrambleMethod::Mixed, .allLinks = allLinks}};
+    const ScrambleRunOptions options{.links = {.filter = TagFilter::Both,
+                                               .method = ScrambleMethod::Mixed,
+                                               .allLinks = allLinks}};
     RunScramble({(dir / "p.html").string()}, options, host, kEnglish, random);
     return readFile(dir / "p.html");
 }
@@ -97,15 +98,16 @@ TEST_P(ReferencesWithoutSemicolon, LinkLeadsWhereItLedAfterScrambleAndDescramble
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, ReferencesWithoutSemicolon,
-    testing::Values(LinkCase{"Number", "x=&#65"}, LinkCase{"NumberBeforeText", "x=&#65&y=1"},
-                    LinkCase{"HexNumberBeforeALetter", "x=&#x41z"},
-                    LinkCase{"NumberBeforeAReferenceForADigit", "x=&#65&#49;"},
-                    LinkCase{"LegacyName", "x=&copy"}, LinkCase{"LegacyNameBeforeSlash", "x=&copy/"},
-                    LinkCase{"LegacyNameBeforeEqualsIsText", "x=1&copy=2"},
-                    LinkCase{"LegacyNameBeforeALetterIsText", "x=1&region=2"}),
-    testing_support::caseName);
+INSTANTIATE_TEST_SUITE_P(Values, ReferencesWithoutSemicolon,
+                         testing::Values(LinkCase{"Number", "x=&#65"},
+                                         LinkCase{"NumberBeforeText", "x=&#65&y=1"},
+                                         LinkCase{"HexNumberBeforeALetter", "x=&#x41z"},
+                                         LinkCase{"NumberBeforeAReferenceForADigit", "x=&#65&#49;"},
+                                         LinkCase{"LegacyName", "x=&copy"},
+                                         LinkCase{"LegacyNameBeforeSlash", "x=&copy/"},
+                                         LinkCase{"LegacyNameBeforeEqualsIsText", "x=1&copy=2"},
+                                         LinkCase{"LegacyNameBeforeALetterIsText", "x=1&region=2"}),
+                         testing_support::caseName);
 
 } // namespace
 } // namespace references_without_semicolon

@@ -2,9 +2,10 @@
 // quoted-printable escapes and soft line breaks undone. Scramble, check, descramble and audit
 // treat that HTML as they treat the same page saved on its own, and write it back in the
 // part's encoding; the archive's headers and other parts stay as they are.
+#include "page/WebArchive.h"
+
 #include "audit/PageAudit.h"
 #include "descramble/DescrambleRun.h"
-#include "page/WebArchive.h"
 #include "scramble/ScrambleRun.h"
 #include "support/ScriptedHost.h"
 #include "support/TempDir.h"
@@ -99,18 +100,21 @@ TEST(WebArchive, ReadsTheHtmlOfEachPartAsABrowserDoes) {
     EXPECT_NE(html[0].find("<a href=\"mailto:info@example.org\">info@example.org</a>"),
               std::string::npos);
     EXPECT_NE(html[0].find("<input value=info@example.org>"), std::string::npos);
-    EXPECT_NE(html[0].find("Gr\xC3\xBC\xC3\x9F" "e an a@b.de \xE2\x80\x93 "), std::string::npos);
-    EXPECT_EQ(html[1], "<p>Gr\xC3\xBC\xC3\x9F" "e: e@f.de</p>");
+    EXPECT_NE(html[0].find("Gr\xC3\xBC\xC3\x9F"
+                           "e an a@b.de \xE2\x80\x93 "),
+              std::string::npos);
+    EXPECT_EQ(html[1], "<p>Gr\xC3\xBC\xC3\x9F"
+                       "e: e@f.de</p>");
     EXPECT_TRUE(htmlOf("<html>From: a@b.de</html>").empty());
 }
 
 TEST(WebArchive, NoEscapeNorSoftLineBreakIsPartOfAnAddress) {
-    const RunResult archive =
-        scramble(kArchive, {.filter = TagFilter::Email, .method = ScrambleMethod::Decimal}, "k.mht");
-    EXPECT_EQ(oldTags(archive.host),
-              (std::vector<std::string>{"mailto:info@example.org", "mailto:x@y.de?x=1&amp;y=2",
-                                        "info@example.org", "info@example.org", "a@b.de",
-                                        "e@f.de"}));
+    const RunResult archive = scramble(
+        kArchive, {.filter = TagFilter::Email, .method = ScrambleMethod::Decimal}, "k.mht");
+    EXPECT_EQ(
+        oldTags(archive.host),
+        (std::vector<std::string>{"mailto:info@example.org", "mailto:x@y.de?x=1&amp;y=2",
+                                  "info@example.org", "info@example.org", "a@b.de", "e@f.de"}));
     EXPECT_EQ(archive.page.find("frame-1&#"), std::string::npos); // headers stay
     EXPECT_NE(htmlOf(archive.page)[0].find("<input value=&#105;&#110;"), std::string::npos);
 }
