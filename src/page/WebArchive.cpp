@@ -87,6 +87,23 @@ std::optional<std::string> parameter(std::string_view value, std::string_view na
     return std::nullopt;
 }
 
+// True when every line of `headers` is a header ("Name: value") or goes on the one before.
+bool allHeaderLines(std::string_view headers) {
+    for (std::size_t line = 0; line < headers.size();) {
+        std::size_t end = headers.find('\n', line);
+        if (end == std::string_view::npos) end = headers.size();
+        const std::string_view text = headers.substr(line, end - line);
+        if (!text.empty() && text.front() != ' ' && text.front() != '\t') {
+            const std::size_t colon = text.find(':');
+            if (colon == 0 || colon == std::string_view::npos ||
+                text.substr(0, colon).find_first_of(" <>\"") != std::string_view::npos)
+                return false;
+        }
+        line = end + 1;
+    }
+    return true;
+}
+
 // The body's bytes, when they need no decoding: each stands for itself.
 QuotedPrintableText asItself(std::string_view body) {
     QuotedPrintableText text{std::string(body), {}};
@@ -110,7 +127,7 @@ std::size_t WebArchivePart::archiveOffset(std::size_t offset) const {
 std::vector<WebArchivePart> readWebArchive(std::string_view archive) {
     std::vector<WebArchivePart> parts;
     const auto top = headerBlockAt(archive, 0);
-    if (!top) return parts;
+    if (!top || !allHeaderLines(top->headers)) return parts;
     const auto type = headerValue(top->headers, "Content-Type");
     if (!type || !startsWithIgnoreCase(*type, "multipart/")) return parts;
     const auto boundary = parameter(*type, "boundary");

@@ -106,6 +106,10 @@ TEST(WebArchive, ReadsTheHtmlOfEachPartAsABrowserDoes) {
     EXPECT_EQ(html[1], "<p>Gr\xC3\xBC\xC3\x9F"
                        "e: e@f.de</p>");
     EXPECT_TRUE(htmlOf("<html>From: a@b.de</html>").empty());
+    // A page whose first lines merely mention a multipart type is no archive.
+    EXPECT_TRUE(htmlOf("<p>Content-Type: multipart/related; boundary=b\n\n--b\n"
+                       "Content-Type: text/html\n\n<p>x</p>\n--b--\n")
+                    .empty());
 }
 
 TEST(WebArchive, NoEscapeNorSoftLineBreakIsPartOfAnAddress) {
