@@ -11,6 +11,7 @@
 #include "html/HtmlTokenizer.h"
 #include "html/LinkScheme.h"
 #include "html/RawTextRanges.h"
+#include "page/WebArchive.h"
 #include "search/AddressLead.h"
 #include "search/TextSearch.h"
 
@@ -280,7 +281,9 @@ private:
             return true;
         }
         const HtmlSpan* raw = spanAt(m_tokens.rawContents, pos);
-        if (raw && raw->element != "script" && raw->element != "style") raw = nullptr;
+        if (raw && raw->element != "script" && raw->element != "style" && raw->element != "xmp" &&
+            raw->element != "plaintext")
+            raw = nullptr;
         const bool mailtoAlone = item.at == std::string_view::npos;
         // Outside a link, "mailto:" alone is only a word, unless a scrambled address follows.
         if (mailtoAlone && m_text.compare(item.end, 2, "&#") != 0) return false;
@@ -312,7 +315,8 @@ private:
             }
             return AuditReason::Script;
         }
-        return AuditReason::Style;
+        if (raw->element == "style") return AuditReason::Style;
+        return AuditReason::LiteralText;
     }
 
     // What the plain-text pass does with the address: it replaces it where it follows a lead
@@ -385,7 +389,30 @@ std::string withArgument(std::string text, std::string_view argument) {
 
 std::vector<AuditFinding> AuditPage(std::string_view pageText) {
     if (pageText.empty()) return {};
-    return Auditor(pageText).run();
+    const std::vector<WebArchivePart> parts = readWebArchive(pageText);
+    if (parts.empty()) return Auditor(pageText).run();
+    // A web archive: the HTML of each part as a browser reads it, each finding placed where
+    // the archive writes it.
+    std::vector<AuditFinding> findings;
+    for (const WebArchivePart& part : parts)
+        for (AuditFinding& finding : Auditor(part.text).run()) {
+            finding.offset = part.archiveOffset(finding.offset);
+            findings.push_back(std::move(finding));
+        }
+    std::size_t line = 1, column = 1, scanned = 0;
+    for (AuditFinding& finding : findings) {
+        for (; scanned < finding.offset; ++scanned) {
+            if (pageText[scanned] == '\n') {
+                ++line;
+                column = 1;
+            } else if ((static_cast<unsigned char>(pageText[scanned]) & 0xC0) != 0x80) {
+                ++column;
+            }
+        }
+        finding.line = line;
+        finding.column = column;
+    }
+    return findings;
 }
 
 std::string auditReasonText(const AuditFinding& finding, const StringTable& strings,
@@ -430,6 +457,8 @@ std::string auditReasonText(const AuditFinding& finding, const StringTable& stri
         return strings.text(str::ReasonFormValue);
     case AuditReason::NotUtf8:
         return strings.text(str::ReasonNotUtf8);
+    case AuditReason::LiteralText:
+        return strings.text(str::ReasonLiteralText);
     }
     return {};
 }
@@ -472,6 +501,8 @@ const char* auditReasonName(AuditReason reason) {
         return "form-value";
     case AuditReason::NotUtf8:
         return "not-utf-8";
+    case AuditReason::LiteralText:
+        return "literal-text";
     }
     return "";
 }

@@ -30,6 +30,7 @@ enum class AuditReason {
     PageStart,          // a plain address at the very start of the page
     FormValue,          // a plain address in value="..."
     NotUtf8,            // holds a byte that is no UTF-8: a scramble leaves it as it is
+    LiteralText,        // inside <xmp> or <plaintext>, shown literally, left as it is
 };
 
 // One address (or "mailto:") that a harvester reading the page source finds.
@@ -50,7 +51,9 @@ struct AuditFinding {
 // writes wholly or partly as character references counts as hidden; so does "logo@2x.png"
 // and the like, whose "domain" ends in a file type. "mailto:" alone counts in a link, or
 // before a scrambled address; elsewhere, and always in scripts and style sheets, it is only
-// a word. An empty page gives an empty list.
+// a word. An empty page gives an empty list. In a web archive (.mht) the HTML of each part is
+// read as a browser reads it (quoted-printable undone), each finding placed where the archive
+// writes it.
 [[nodiscard]] std::vector<AuditFinding> AuditPage(std::string_view pageText);
 
 // Where the advice to reach every link points: the command line's --all-links, or the

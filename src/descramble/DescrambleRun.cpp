@@ -7,6 +7,7 @@
 #include "descramble/FragmentFinder.h"
 #include "html/AnchorScanner.h"
 #include "html/BrowserLinks.h"
+#include "page/WebArchive.h"
 
 #include <algorithm>
 
@@ -14,9 +15,8 @@ namespace veilpost {
 
 namespace {
 
-// The fragment phase of one page. Returns false when the run must stop.
-bool descrambleFragments(RunSession& session) {
-    std::string& text = session.buffer().text();
+// The fragment phase of one page's HTML. Returns false when the run must stop.
+bool descrambleFragments(RunSession& session, std::string& text, CharsetReach reach) {
     const StringTable& strings = session.strings();
     session.host().progress({.currentTag = strings.text(str::Searching),
                              .processedTagLabel = strings.text(str::SearchingScrambledText)});
@@ -29,7 +29,6 @@ bool descrambleFragments(RunSession& session) {
     if (fragments.empty()) return true;
     const std::size_t m = fragments.size();
     session.host().progress({.itemValue = 0, .itemMaximum = m});
-    const CharsetReach reach = session.buffer().encoding().reach;
     FragmentDescramble descramble(text, reach);
     session.walkPieceList(m, [&](std::size_t j) {
         const std::string& fragment = fragments[j];
@@ -54,10 +53,9 @@ bool descrambleFragments(RunSession& session) {
     return true;
 }
 
-// One existing page. Returns false when the run must stop.
-bool descramblePage(RunSession& session, bool allLinks) {
-    std::string& text = session.buffer().text();
-    const CharsetReach reach = session.buffer().encoding().reach;
+// Both phases over the HTML `text` of a page: the page itself, or a part of a web archive,
+// whose characters `reach` can hold. Returns false when the run must stop.
+bool descrambleHtml(RunSession& session, std::string& text, CharsetReach reach, bool allLinks) {
     // As in the scramble run: with allLinks the tags are read as a browser reads them.
     const std::vector<std::string> targets =
         allLinks ? FindAnchorTagsOutsideTags(text) : FindAnchorTags(text);
@@ -85,7 +83,30 @@ bool descramblePage(RunSession& session, bool allLinks) {
         if (scrambled) session.pageChanged();
     }
     if (session.cancelPolled()) return false;
-    if (!descrambleFragments(session)) return false;
+    return descrambleFragments(session, text, reach);
+}
+
+// One existing page. Returns false when the run must stop.
+bool descramblePage(RunSession& session, bool allLinks) {
+    std::string& page = session.buffer().text();
+    std::vector<WebArchivePart> parts = readWebArchive(page);
+    if (parts.empty() &&
+        !descrambleHtml(session, page, session.buffer().encoding().reach, allLinks))
+        return false;
+    // A web archive: the HTML of each part as a browser reads it, written back in its encoding.
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        std::string html = parts[i].text;
+        const CharsetReach reach = parts[i].quotedPrintable
+                                       ? CharsetReach::of(Charset::of(parts[i].charset))
+                                       : session.buffer().encoding().reach;
+        if (!descrambleHtml(session, html, reach, allLinks)) return false;
+        if (html == parts[i].text) continue;
+        page = withWebArchivePart(page, parts[i], html);
+        session.pageChanged();
+        const std::size_t count = parts.size();
+        parts = readWebArchive(page);
+        if (parts.size() != count) break;
+    }
     session.pageDone(true);
     return true;
 }

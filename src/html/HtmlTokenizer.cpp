@@ -46,9 +46,11 @@ std::size_t rawContentEnd(std::string_view text, std::size_t from, std::string_v
     return text.size();
 }
 
-// Where script content that starts at `from` ends. Inside "<!--" a nested "<script ...>"
-// starts a part in which "</script>" only closes that nested start, until "-->" or the next
-// "</script" after it; browsers keep old pages that hid scripts in comments working this way.
+} // namespace
+
+// Inside "<!--" a nested "<script ...>" starts a part in which "</script>" only closes that
+// nested start, until "-->" or the next "</script" after it; browsers keep old pages that hid
+// scripts in comments working this way.
 std::size_t scriptContentEnd(std::string_view text, std::size_t from) {
     enum class State { Data, Escaped, DoubleEscaped };
     State state = State::Data;
@@ -118,6 +120,8 @@ std::size_t scriptContentEnd(std::string_view text, std::size_t from) {
     }
     return text.size();
 }
+
+namespace {
 
 class Tokenizer {
 public:

@@ -65,4 +65,10 @@ struct HtmlTokens {
 // reads it), and SVG and MathML content like HTML. An empty page gives empty lists.
 [[nodiscard]] HtmlTokens TokenizeHtml(std::string_view page);
 
+// Where the content of a script that begins at byte `from` (right after its start tag) ends:
+// at the "</script" that a browser takes for its end tag, following the escaped states of a
+// script that holds "<!--" ("<!-- document.write('<script></script>') -->" goes on past the
+// inner end tag), or at the end of the page.
+[[nodiscard]] std::size_t scriptContentEnd(std::string_view page, std::size_t from);
+
 } // namespace veilpost

@@ -1,6 +1,7 @@
 #include "html/RawTextRanges.h"
 
 #include "codec/CaseFold.h"
+#include "html/HtmlTokenizer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,7 +18,8 @@ bool isTagNameEnd(char c) {
 
 // The raw-text element whose start tag begins at `lt`, or "".
 std::string_view rawTextElementAt(std::string_view text, std::size_t lt) {
-    for (std::string_view name : {std::string_view("script"), std::string_view("style")}) {
+    for (std::string_view name : {std::string_view("script"), std::string_view("style"),
+                                  std::string_view("xmp"), std::string_view("plaintext")}) {
         const std::size_t end = lt + 1 + name.size();
         if (end < text.size() && isTagNameEnd(text[end]) &&
             equalsIgnoreCase(text.substr(lt + 1, name.size()), name))
@@ -60,7 +62,14 @@ RawTextRanges::RawTextRanges(std::string_view text) {
         m_marks.push_back({pos, pos + name.size() + 2});
         const std::size_t tagEnd = text.find('>', pos);
         if (tagEnd == std::string_view::npos) break;
-        const std::size_t contentEnd = findEndTag(text, name, tagEnd + 1);
+        // No end tag ends <plaintext>: the rest of the page is its text.
+        std::size_t contentEnd = std::string_view::npos;
+        if (name == "script") {
+            contentEnd = scriptContentEnd(text, tagEnd + 1);
+            if (contentEnd == text.size()) contentEnd = std::string_view::npos;
+        } else if (name != "plaintext") {
+            contentEnd = findEndTag(text, name, tagEnd + 1);
+        }
         const std::size_t end = contentEnd == std::string_view::npos ? text.size() : contentEnd;
         if (contentEnd != std::string_view::npos)
             m_marks.push_back({end, std::min(end + name.size() + 3, text.size())});

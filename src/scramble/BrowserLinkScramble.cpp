@@ -67,8 +67,14 @@ bool ScrambleBrowserLinks(std::string& pageText, std::string_view fileName, std:
     // less than without allLinks.
     for (const std::string& target : treated)
         rewriteHrefValues(pageText, target, scramble);
+    // A web address in the text may stand in an attribute value or in the text.
+    const auto scrambleAnywhere = [&](std::string_view text) {
+        return ScrambleKeepingReferences(text, options.method, random,
+                                         ReferenceContext::AttributeOrText);
+    };
     for (const std::string& address : webAddresses) {
-        replaceAllIgnoreCase(pageText, CaseInsensitivePattern(address), scramble, outsideRawText());
+        replaceAllIgnoreCase(pageText, CaseInsensitivePattern(address), scrambleAnywhere,
+                             outsideRawText());
         ++statistics.replacedTexts;
     }
     return !rewritten.empty() || !webAddresses.empty();

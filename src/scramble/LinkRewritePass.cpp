@@ -160,6 +160,12 @@ LinkRewritePass::LinkRewritePass(std::string pageText, std::vector<std::string> 
 
 LinkRewritePass::~LinkRewritePass() = default;
 
+ReferenceContext LinkRewritePass::contextOf(OpKind kind) {
+    // A link's target is an attribute value; a web address in the text may stand in either.
+    return kind == OpKind::Href ? ReferenceContext::AttributeValue
+                                : ReferenceContext::AttributeOrText;
+}
+
 bool LinkRewritePass::processNext(std::string_view fileName, std::string_view path,
                                   ScrambleRandom& random, std::vector<ReplacementRecord>& records,
                                   RunStatistics& statistics) {
@@ -236,7 +242,7 @@ void LinkRewritePass::executeOp(std::size_t op, ScrambleRandom& random) {
         // where it would have after it.
         replacement.scrambledLength = scrambledLengthKeepingReferences(
             std::string_view(m_text).substr(claim.valueBegin, claim.valueEnd - claim.valueBegin),
-            m_options.method, random);
+            m_options.method, random, contextOf(m_ops[op].kind));
         m_done.push_back(replacement);
     }
 }
@@ -275,7 +281,7 @@ std::string LinkRewritePass::build(std::vector<Replacement>& done) const {
         put(start);
         o = scrambleKeepingReferencesTo(
             o, text.substr(claim.valueBegin, claim.valueEnd - claim.valueBegin), m_options.method,
-            r.random);
+            r.random, contextOf(r.kind));
         put(end);
         copied = claim.end;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codec/CharacterReferences.h"
 #include "codec/ScrambleRandom.h"
 #include "scramble/LinkRewrite.h"
 
@@ -52,6 +53,8 @@ public:
 
 private:
     enum class OpKind { Href, Text };
+    // How the references of the text an op scrambles are read.
+    [[nodiscard]] static ReferenceContext contextOf(OpKind kind);
     struct Op {
         std::size_t target;
         OpKind kind;

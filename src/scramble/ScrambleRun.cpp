@@ -2,6 +2,7 @@
 
 #include "html/AnchorScanner.h"
 #include "html/BrowserLinks.h"
+#include "page/WebArchive.h"
 #include "scramble/BrowserLinkScramble.h"
 #include "scramble/LinkRewritePass.h"
 #include "scramble/TextAddressPass.h"
@@ -12,9 +13,9 @@ namespace veilpost {
 
 namespace {
 
-// The plain-text pass over one page. Returns false when the run must stop.
-bool runTextPass(RunSession& session, const ScrambleRunOptions& options, ScrambleRandom& random) {
-    std::string& text = session.buffer().text();
+// The plain-text pass over one page's HTML. Returns false when the run must stop.
+bool runTextPass(RunSession& session, std::string& text, const ScrambleRunOptions& options,
+                 ScrambleRandom& random) {
     TextAddressPass pass(text, options.links.method, random,
                          options.links.allAddresses ? AddressLeads::AnyCharacter
                                                     : AddressLeads::LeadCharacters);
@@ -51,13 +52,11 @@ std::uint64_t fingerprint(std::string_view text) {
     return hash;
 }
 
-// One existing page. Returns false when the run must stop.
-bool scramblePage(RunSession& session, const ScrambleRunOptions& options,
-                  ScrambleRandom& runRandom) {
-    std::string& text = session.buffer().text();
-    std::optional<ScrambleRandom> pageRandom;
-    if (options.pageSeed) pageRandom.emplace(*options.pageSeed ^ fingerprint(text));
-    ScrambleRandom& random = pageRandom ? *pageRandom : runRandom;
+enum class PageStep { Finished, CancelledInPage, Stop };
+
+// The passes over the HTML `text` of a page: the page itself, or a part of a web archive.
+PageStep scrambleHtml(RunSession& session, std::string& text, const ScrambleRunOptions& options,
+                      ScrambleRandom& random) {
     // With allLinks the page's tags are read as a browser reads them; the anchor scan keeps
     // only the anchors that are no tags (in comments, scripts, attribute values).
     std::vector<std::string> targets =
@@ -102,9 +101,34 @@ bool scramblePage(RunSession& session, const ScrambleRunOptions& options,
     }
     const TagFilter filter = options.links.filter;
     if (options.links.includeText && (filter == TagFilter::Email || filter == TagFilter::Both)) {
-        if (!runTextPass(session, options, random)) return false;
+        if (!runTextPass(session, text, options, random)) return PageStep::Stop;
     }
-    session.pageDone(!cancelledInPage && !session.statistics().cancelled);
+    return cancelledInPage ? PageStep::CancelledInPage : PageStep::Finished;
+}
+
+// One existing page. Returns false when the run must stop.
+bool scramblePage(RunSession& session, const ScrambleRunOptions& options,
+                  ScrambleRandom& runRandom) {
+    std::string& page = session.buffer().text();
+    std::optional<ScrambleRandom> pageRandom;
+    if (options.pageSeed) pageRandom.emplace(*options.pageSeed ^ fingerprint(page));
+    ScrambleRandom& random = pageRandom ? *pageRandom : runRandom;
+    PageStep step = PageStep::Finished;
+    std::vector<WebArchivePart> parts = readWebArchive(page);
+    if (parts.empty()) step = scrambleHtml(session, page, options, random);
+    // A web archive: the HTML of each part as a browser reads it, written back in its encoding.
+    for (std::size_t i = 0; i < parts.size() && step == PageStep::Finished; ++i) {
+        std::string html = parts[i].text;
+        step = scrambleHtml(session, html, options, random);
+        if (step == PageStep::Stop || html == parts[i].text) continue;
+        page = withWebArchivePart(page, parts[i], html);
+        session.pageChanged();
+        const std::size_t count = parts.size();
+        parts = readWebArchive(page);
+        if (parts.size() != count) break;
+    }
+    if (step == PageStep::Stop) return false;
+    session.pageDone(step == PageStep::Finished && !session.statistics().cancelled);
     return true;
 }
 

@@ -293,6 +293,8 @@ const std::array<Entry, StringTable::kLastId - StringTable::kFirstId + 1>& entri
         {286, "its files could not be loaded", "ihre Dateien ließen sich nicht laden"},
         {287, "Packing the zip ...", "Das ZIP wird gepackt ..."},
         {288, "The zip could not be made: %1", "Das ZIP ließ sich nicht erstellen: %1"},
+        {289, "inside <xmp> or <plaintext>: left as it is, browsers show it literally",
+         "in <xmp> oder <plaintext>: bleibt, wie es ist, Browser zeigen es wörtlich"},
     }};
     return table;
 }

@@ -18,7 +18,7 @@ enum class Language { English, German };
 class StringTable {
 public:
     static constexpr int kFirstId = 101;
-    static constexpr int kLastId = 288;
+    static constexpr int kLastId = 289;
 
     explicit StringTable(Language language) : m_language(language) {}
 
@@ -108,6 +108,8 @@ inline constexpr int FailedFile = 281;
 inline constexpr int SamePathListed = 282, NotASeed = 283, EngineStoppedOnPage = 284,
                      WasmRefused = 285, EngineFilesNotLoaded = 286, PackingZip = 287,
                      ZipNotMade = 288;
+// The audit, continued.
+inline constexpr int ReasonLiteralText = 289;
 } // namespace str
 
 } // namespace veilpost

@@ -53,6 +53,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "<script type=\"application/ld+json\">\n{\"email\": \"a@b.de\"}</script>",
                   {"2:12 a@b.de json-ld"}},
         AuditCase{"Style", "<style>/* a@b.de */</style>", {"1:11 a@b.de style"}},
+        AuditCase{"Xmp",
+                  "<xmp><a href=\"mailto:a@b.de\">x</a></xmp> x@y.de",
+                  {"1:15 mailto:a@b.de literal-text", "1:42 x@y.de text-not-scrambled"}},
+        AuditCase{"Plaintext",
+                  "<plaintext>\n a@b.de</plaintext> c@d.de",
+                  {"2:2 a@b.de literal-text", "2:21 c@d.de literal-text"}},
+        AuditCase{"ScriptGoesOnPastAnInnerEndTagAfterCommentStart",
+                  "<script><!--\nw('<script></script>'); location.href='mailto:a@b.de';\n"
+                  "--></script> x@y.de",
+                  {"2:40 mailto:a@b.de script", "3:14 x@y.de text-not-scrambled"}},
         AuditCase{
             "CommentAfterBlankIsReplaced", "<!-- a@b.de -->", {"1:6 a@b.de text-not-scrambled"}},
         AuditCase{"CommentOtherwise", "<!--(a@b.de)-->", {"1:6 a@b.de comment"}},

@@ -46,6 +46,45 @@ TEST(ScrambleKeepingReferences, BrowserReadsTheSameText) {
     EXPECT_EQ(DecodeReferencesLossless(scrambled, CharsetReach::Unicode), link);
 }
 
+struct KeepCase : testing_support::NamedCase<KeepCase> {
+    std::string text;
+    ReferenceContext context;
+    std::string expected; // Decimal
+};
+
+class ScrambleKeepingReferencesTest : public testing::TestWithParam<KeepCase> {};
+
+// A reference without ";" is kept where a browser reads it, so that the scramble reads the same.
+TEST_P(ScrambleKeepingReferencesTest, KeepsWhatABrowserReadsAsAReference) {
+    ScrambleRandom random(1);
+    EXPECT_EQ(ScrambleKeepingReferences(GetParam().text, ScrambleMethod::Decimal, random,
+                                        GetParam().context),
+              GetParam().expected);
+}
+
+constexpr auto kAttribute = ReferenceContext::AttributeValue;
+constexpr auto kEither = ReferenceContext::AttributeOrText;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScrambleKeepingReferencesTest,
+    testing::Values(
+        KeepCase{"NumberWithoutSemicolon", "x=&#65", kAttribute, "&#120;&#61;&#65"},
+        KeepCase{"HexNumberBeforeALetter", "&#x41z", kAttribute, "&#x41&#122;"},
+        KeepCase{"NumberInEitherPlace", "&#65/", kEither, "&#65&#47;"},
+        KeepCase{"LegacyNameBeforeAnotherCharacter", "&copy/", kAttribute, "&copy&#47;"},
+        KeepCase{"LegacyNameAtTheEnd", "x&copy", kAttribute, "&#120;&copy"},
+        // "&copy=" and "&copyx" are text in an attribute value: scrambled character by
+        // character, as ever.
+        KeepCase{"LegacyNameBeforeEqualsIsText", "&copy=1", kAttribute,
+                 "&#38;&#99;&#111;&#112;&#121;&#61;&#49;"},
+        KeepCase{"LegacyNameBeforeALetterIsText", "&copyx", kAttribute,
+                 "&#38;&#99;&#111;&#112;&#121;&#120;"},
+        // Where it may also stand in the text, the character after it stays next to it.
+        KeepCase{"LegacyNameKeepsTheCharacterThatDecides", "&copy=1", kEither, "&copy=&#49;"},
+        KeepCase{"CompleteNamesAsEver", "&amp;&unknown;", kAttribute, "&amp;&unknown;"},
+        KeepCase{"NoReference", "&#;&x", kEither, "&#38;&#35;&#59;&#38;&#120;"}),
+    testing_support::caseName);
+
 // The length-only scramble and the scramble into a buffer toss the coin exactly as the scramble
 // does, give its length and its bytes, and leave the generator where it leaves it: a page built
 // later from a saved generator is the page the scramble would have made.
@@ -68,18 +107,25 @@ TEST(ScrambleKeepingReferences, LengthAndBufferFormsAgreeWithTheScramble) {
                                                     "%20",
                                                     "mailto:",
                                                     "&#",
-                                                    "&lt"};
+                                                    "&lt",
+                                                    "&#65",
+                                                    "&copy",
+                                                    "="};
     for (int round = 0; round < 2000; ++round) {
         std::string text;
         for (std::size_t n = rng() % 30; n-- > 0;)
             text += pieces[rng() % pieces.size()];
         const auto method = static_cast<ScrambleMethod>(1 + round % 3);
+        const auto context =
+            round % 2 ? ReferenceContext::AttributeValue : ReferenceContext::AttributeOrText;
         ScrambleRandom byString(round), byLength(round), byBuffer(round);
-        const std::string scrambled = ScrambleKeepingReferences(text, method, byString);
-        ASSERT_EQ(scrambledLengthKeepingReferences(text, method, byLength), scrambled.size())
+        const std::string scrambled = ScrambleKeepingReferences(text, method, byString, context);
+        ASSERT_EQ(scrambledLengthKeepingReferences(text, method, byLength, context),
+                  scrambled.size())
             << text;
         std::string buffer(scrambled.size() + 16, '\0');
-        const char* end = scrambleKeepingReferencesTo(buffer.data(), text, method, byBuffer);
+        const char* end =
+            scrambleKeepingReferencesTo(buffer.data(), text, method, byBuffer, context);
         ASSERT_EQ(std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data())),
                   scrambled)
             << text;
@@ -126,7 +172,13 @@ INSTANTIATE_TEST_SUITE_P(
         LosslessCase{"SurrogateStays", "&#xD800;", U, "&#xD800;"},
         LosslessCase{"TooLargeStays", "&#99999999999;", U, "&#99999999999;"},
         LosslessCase{"NoNewReferenceAfterAmpersand", "&&#35;65;", U, "&&#35;65;"},
-        LosslessCase{"NoNewEntityAfterAmpersand", "&&#97;mp;", U, "&&#97;mp;"}),
+        LosslessCase{"NoNewEntityAfterAmpersand", "&&#97;mp;", U, "&&#97;mp;"},
+        // A number without ";" ends before the next reference; a digit in its place would
+        // continue it.
+        LosslessCase{"NoDigitJoinsANumberWithoutSemicolon", "&#65&#49;&#120;", U, "&#65&#49;x"},
+        LosslessCase{"NoHexDigitJoinsAHexNumber", "&#x41&#x62;&#x67;", U, "&#x41&#x62;g"},
+        LosslessCase{"NoNumberAfterABareStart", "&#&#53;&#&#120;41", U, "&#&#53;&#&#120;41"},
+        LosslessCase{"AnEndedNumberIsNoLongerOpen", "&#12ab&#49;&#65;&#49;", U, "&#12ab1A1"}),
     testing_support::caseName);
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "descramble/DescrambleRun.h"
 #include "fuzz/FuzzSupport.h"
 #include "page/PageEncoding.h"
+#include "page/WebArchive.h"
 #include "scramble/ScrambleRun.h"
 #include "support/BrowserReading.h"
 #include "support/ScriptedHost.h"
@@ -14,8 +15,15 @@ using namespace veilpost;
 
 namespace {
 
+// A web archive reads as the HTML of its parts, whatever lines its quoted-printable breaks.
 std::string readsAs(const std::string& bytes) {
-    return testing_support::asBrowserReadsIt(decodePage(bytes).text);
+    const std::string text = decodePage(bytes).text;
+    const std::vector<WebArchivePart> parts = readWebArchive(text);
+    if (parts.empty()) return testing_support::asBrowserReadsIt(text);
+    std::string reading;
+    for (const WebArchivePart& part : parts)
+        reading += testing_support::asBrowserReadsIt(part.text) + '\0';
+    return reading;
 }
 
 } // namespace

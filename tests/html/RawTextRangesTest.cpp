@@ -21,6 +21,31 @@ TEST(RawTextRanges, CoversScriptAndStyleContentOnly) {
     EXPECT_TRUE(inside(page, "G")); // unclosed: to the end
 }
 
+TEST(RawTextRanges, CoversXmpAndPlaintextContent) {
+    const std::string page = "<xmp>A</xmp>B<XMP\n>C</Xmp >D<xmps>E</xmps><plaintext>F</plaintext>G";
+    EXPECT_TRUE(inside(page, "A"));
+    EXPECT_FALSE(inside(page, "B"));
+    EXPECT_TRUE(inside(page, "C"));
+    EXPECT_FALSE(inside(page, "D"));
+    EXPECT_FALSE(inside(page, "E"));
+    EXPECT_TRUE(inside(page, "F"));
+    EXPECT_TRUE(inside(page, "G")); // no end tag ends <plaintext>
+}
+
+TEST(RawTextRanges, EndsAScriptWhereABrowserDoes) {
+    // After "<!--" an inner "<script>" holds the next "</script>"; "-->" leaves that part.
+    const std::string page = "<script><!-- w('<script>A</script>') B --></script>C"
+                             "<script><!-- w('<scripts>') </script>D<script>E<!--F</script>G"
+                             "<script><!--<script>--></script>H";
+    EXPECT_TRUE(inside(page, "A"));
+    EXPECT_TRUE(inside(page, "B"));
+    EXPECT_FALSE(inside(page, "C"));
+    EXPECT_FALSE(inside(page, "D")); // "<scripts>" is no script start tag
+    EXPECT_TRUE(inside(page, "F"));
+    EXPECT_FALSE(inside(page, "G")); // escaped, but no inner start: "</script" ends it
+    EXPECT_FALSE(inside(page, "H")); // "-->" ends even the double-escaped part
+}
+
 TEST(RawTextRanges, IgnoresScriptTagsInComments) {
     const std::string page = "<!-- <script> -->A<script>B</script>";
     EXPECT_FALSE(inside(page, "A"));

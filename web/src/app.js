@@ -354,6 +354,7 @@ const REASONS = {
   'form-action': 'ReasonFormAction', 'other-link-shape': 'ReasonOtherLinkShape',
   'mailto-only': 'ReasonMailtoOnly', 'after-character': 'ReasonAfterCharacter',
   'page-start': 'ReasonPageStart', 'form-value': 'ReasonFormValue', 'not-utf-8': 'ReasonNotUtf8',
+  'literal-text': 'ReasonLiteralText',
 };
 const ADVISED = new Set(['anchor-line-break', 'blanks-around-equals', 'single-quoted',
   'link-element', 'area-element', 'form-action', 'other-link-shape']);
