@@ -119,7 +119,7 @@ TEST_P(SignalTest, EndsTheRunLikeCtrlC) {
     // The summary counts the pages the run worked on, not the whole site.
     std::smatch summary;
     ASSERT_TRUE(std::regex_search(r.out, summary,
-                                  std::regex("\nScrambled ([0-9]+) pages, ([0-9]+) written, "
+                                  std::regex("\nScrambled ([0-9]+) pages?, ([0-9]+) written, "
                                              "cancelled\n")))
         << r.out;
     EXPECT_EQ(std::stoi(summary[2]), rewritten);
