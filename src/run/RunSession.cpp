@@ -47,13 +47,16 @@ RunOutcome RunSession::run(const std::vector<std::string>& paths, const FileStep
         m_host.runStarted(n);
         for (std::size_t f = 1; f <= n; ++f) {
             bool goOn = true;
+            bool outOfMemory = false;
             try {
                 goOn = step(f, n, paths[f - 1]);
             } catch (const std::bad_alloc&) {
-                pageOutOfMemory(paths[f - 1]);
+                outOfMemory = true;
             } catch (const std::length_error&) {
-                pageOutOfMemory(paths[f - 1]);
+                outOfMemory = true;
             }
+            // Told once the exception is gone, with whatever it held.
+            if (outOfMemory) pageOutOfMemory(paths[f - 1]);
             if (!goOn) break;
         }
         outcome = m_statistics.cancelled ? cancelledOutcome(m_strings, m_statistics)
