@@ -1,9 +1,12 @@
 // The tool under the system's limits: few open files, no threads to be had. Each run gives
 // what it gives without them.
 #include "cli/CliRunner.h"
+#include "cli/Jobs.h"
 
+#include <atomic>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace veilpost {
@@ -90,6 +93,25 @@ TEST(CliLimits, WithoutThreadsTheRunsGiveWhatThreadsGive) {
     }
     for (int i = 0; i < kSitePages; ++i)
         EXPECT_EQ(readFile(uniformPage(dir / "none", i)), readFile(uniformPage(dir / "threads", i)));
+}
+
+// Every call is made, by as many threads as could be started: none, some or all.
+TEST(CliLimits, ForEachInParallelMakesEveryCallWithTheThreadsToBeHad) {
+    for (int threads : {0, 1, 5}) {
+        SCOPED_TRACE(threads);
+        std::atomic<int> started{0};
+        std::vector<std::atomic<int>> calls(100);
+        cli::forEachInParallel(
+            calls.size(), 4, [&](std::size_t i) { ++calls[i]; },
+            [&](std::function<void()> work) {
+                if (++started > threads)
+                    throw std::system_error(
+                        std::make_error_code(std::errc::resource_unavailable_try_again));
+                return std::thread(std::move(work));
+            });
+        for (const std::atomic<int>& count : calls)
+            EXPECT_EQ(count.load(), 1);
+    }
 }
 
 } // namespace
