@@ -52,8 +52,8 @@ std::error_code BatchedPageFiles::write(const std::filesystem::path& path, std::
     Pending pending{path.string(), {}};
     for (bool committedEarly = false;;) {
         const std::size_t committedBefore = m_committedPages.load();
-        const std::error_code error = stage(
-            path, bytes, {.flush = false, .expected = knownIdentity(path)}, pending.staged);
+        const std::error_code error =
+            stage(path, bytes, {.flush = false, .expected = knownIdentity(path)}, pending.staged);
         if (!error) break;
         if (!isShortOfRoom(error)) return error;
         commitEarly();

@@ -86,11 +86,11 @@ private:
     void recordLateError(std::string path, std::error_code error) noexcept;
 
     std::size_t m_batchSize;
-    Commit m_commit;            // falls back to InWritingThread when no thread can be started
+    Commit m_commit; // falls back to InWritingThread when no thread can be started
     StartThread m_startThread;
     std::atomic<std::size_t> m_committedPages{0}; // pages put in place so far
-    std::mutex m_commitMutex;   // held while a batch is synced and renamed
-    mutable std::mutex m_mutex; // all below
+    std::mutex m_commitMutex;                     // held while a batch is synced and renamed
+    mutable std::mutex m_mutex;                   // all below
     std::vector<Pending> m_pending;
     std::size_t m_uncommitted = 0; // pages staged and not yet committed or discarded
     // With room kept for every page staged, so that a commit can always record its failures.

@@ -41,9 +41,9 @@ private:
 
     std::size_t m_maxThreads;
     std::size_t m_maxQueued;
-    std::mutex m_mutex; // all below
-    std::condition_variable m_queued; // a descriptor to close, or stopping
-    std::condition_variable m_room;   // the queue is below m_maxQueued
+    std::mutex m_mutex;                // all below
+    std::condition_variable m_queued;  // a descriptor to close, or stopping
+    std::condition_variable m_room;    // the queue is below m_maxQueued
     std::condition_variable m_drained; // nothing queued and nothing being closed
     StartThread m_startThread;
     std::vector<int> m_queue;

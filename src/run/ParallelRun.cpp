@@ -100,18 +100,18 @@ template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 void tell(const PageEvent& event, std::size_t number, std::size_t count, RunHost& host,
           const StringTable& strings) {
     std::visit(Overloaded{
-                       [&](const FileStart& start) {
-                           host.fileStarted(
-                               number, count, start.fileName,
-                               counterLabel(strings, str::CurrentProcessingFile, number, count));
-                       },
-                       [&](const ReplacementRecord& record) { host.addRecord(record); },
-                       [&](const Written& written) { host.pageWritten(written.path); },
-                       [&](const RunError& error) { host.reportError(error); },
-                       [&](const Note& note) { host.pageNote(note.path, note.text); },
-                       [&](const Finished& finished) {
-                           host.pageFinished(finished.path, finished.fileName, finished.pageText);
-                       },
+                   [&](const FileStart& start) {
+                       host.fileStarted(
+                           number, count, start.fileName,
+                           counterLabel(strings, str::CurrentProcessingFile, number, count));
+                   },
+                   [&](const ReplacementRecord& record) { host.addRecord(record); },
+                   [&](const Written& written) { host.pageWritten(written.path); },
+                   [&](const RunError& error) { host.reportError(error); },
+                   [&](const Note& note) { host.pageNote(note.path, note.text); },
+                   [&](const Finished& finished) {
+                       host.pageFinished(finished.path, finished.fileName, finished.pageText);
+                   },
                },
                event);
 }
@@ -223,7 +223,8 @@ RunOutcome RunPagesInParallel(RunKind kind, const std::vector<std::string>& path
             PageResult result = runPageAt(index);
             const std::lock_guard lock(mutex);
             --underWay;
-            if (result.outcome.kind == RunOutcome::Kind::Failed || result.outcome.statistics.cancelled)
+            if (result.outcome.kind == RunOutcome::Kind::Failed ||
+                result.outcome.statistics.cancelled)
                 stop = true;
             done[index % window] = std::move(result);
             changed.notify_all();
@@ -312,8 +313,7 @@ RunOutcome RunPagesInParallel(RunKind kind, const std::vector<std::string>& path
             bool lost = false;
             for (const PageEvent& event : page.events) {
                 if (lost && !std::holds_alternative<Written>(event)) continue;
-                if (!tellAlone([&] { tell(event, index + 1, count, host, strings); }))
-                    lost = true;
+                if (!tellAlone([&] { tell(event, index + 1, count, host, strings); })) lost = true;
             }
             if (lost) page.outcome.statistics = {.failedFiles = 1};
             if (page.outOfMemory || lost)

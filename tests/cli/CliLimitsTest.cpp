@@ -32,7 +32,7 @@ void makeUniformSite(const fs::path& site) {
     fs::create_directory(site);
     for (int i = 0; i < kSitePages; ++i)
         writeFile(uniformPage(site, i), "<p><a href=\"mailto:desk" + std::to_string(i) +
-                                         "@example.org\">Desk</a> or team@example.org</p>\n");
+                                            "@example.org\">Desk</a> or team@example.org</p>\n");
 }
 
 // Runs the tool through the shell, `limit` put before it ("ulimit -n 64; ").
@@ -78,10 +78,10 @@ TEST(CliLimits, WithoutThreadsTheRunsGiveWhatThreadsGive) {
                           {}, isolatedEnvironment());
     };
     const auto free = [&](const std::string& args, const fs::path& site) {
-        return runProgram("/bin/sh",
-                          {"-c", "cd \"$1\" && exec \"$0\" " + args + " .", cliProgram(),
-                           site.string()},
-                          {}, isolatedEnvironment());
+        return runProgram(
+            "/bin/sh",
+            {"-c", "cd \"$1\" && exec \"$0\" " + args + " .", cliProgram(), site.string()}, {},
+            isolatedEnvironment());
     };
     for (const std::string args : {"scramble --jobs 2 --seed 7 --report tsv", "audit --jobs 3"}) {
         SCOPED_TRACE(args);
@@ -92,7 +92,8 @@ TEST(CliLimits, WithoutThreadsTheRunsGiveWhatThreadsGive) {
         EXPECT_EQ(result.err, expected.err);
     }
     for (int i = 0; i < kSitePages; ++i)
-        EXPECT_EQ(readFile(uniformPage(dir / "none", i)), readFile(uniformPage(dir / "threads", i)));
+        EXPECT_EQ(readFile(uniformPage(dir / "none", i)),
+                  readFile(uniformPage(dir / "threads", i)));
 }
 
 // Every call is made, by as many threads as could be started: none, some or all.

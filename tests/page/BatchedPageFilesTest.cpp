@@ -242,7 +242,8 @@ TEST(BatchedPageFiles, FewOpenFilesCommitEarlyAndWriteEveryPage) {
         writeFile(dir / ("p" + std::to_string(i) + ".htm"), "old");
     std::vector<std::error_code> errors;
     {
-        BatchedPageFiles files(BatchedPageFiles::kBatchSize, BatchedPageFiles::Commit::InBackground);
+        BatchedPageFiles files(BatchedPageFiles::kBatchSize,
+                               BatchedPageFiles::Commit::InBackground);
         rlimit few = limit;
         few.rlim_cur = open + 24;
         ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);

@@ -1,8 +1,7 @@
 #include "page/FileCloser.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>

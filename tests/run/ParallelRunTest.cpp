@@ -130,10 +130,11 @@ TEST(ParallelRun, AFailedPageEndsTheRunAsFailed) {
 
 // Starts the first `threads` threads asked for, then fails as a system without more does.
 StartThread startingAtMost(std::size_t threads) {
-    return [threads, started = std::make_shared<std::atomic<std::size_t>>(0)](
-               std::function<void()> work) {
+    return [threads,
+            started = std::make_shared<std::atomic<std::size_t>>(0)](std::function<void()> work) {
         if (++*started > threads)
-            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+            throw std::system_error(
+                std::make_error_code(std::errc::resource_unavailable_try_again));
         return std::thread(std::move(work));
     };
 }
@@ -195,7 +196,8 @@ TEST(ParallelRun, APageOutOfMemoryFailsAlone) {
             startingAtMost(threads));
         EXPECT_EQ(outcome.kind, RunOutcome::Kind::Completed);
         EXPECT_EQ(outcome.statistics.failedFiles, 7u + 1u); // fakePage fails every seventh
-        EXPECT_EQ(host.errors, std::vector<std::string>{"p9.html: not enough memory for this page"});
+        EXPECT_EQ(host.errors,
+                  std::vector<std::string>{"p9.html: not enough memory for this page"});
         EXPECT_EQ(host.started.size(), 50u);
         EXPECT_EQ(host.written.size(), 49u);
         // The failed page's findings are not told: it changed nothing.
