@@ -1,9 +1,8 @@
 #include "cli/Jobs.h"
 
-#include "run/JoiningThread.h"
-
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -34,20 +33,25 @@ std::size_t jobCount(std::size_t jobs) {
 }
 
 void forEachInParallel(std::size_t count, std::size_t jobs,
-                       const std::function<void(std::size_t)>& work) {
+                       const std::function<void(std::size_t)>& work,
+                       const StartThread& startThread) {
     const std::size_t threads = std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(count, 1));
-    if (threads == 1) {
-        for (std::size_t i = 0; i < count; ++i)
-            work(i);
-        return;
-    }
     std::atomic<std::size_t> next{0};
-    std::vector<JoiningThread> pool;
-    for (std::size_t t = 0; t < threads; ++t)
-        pool.emplace_back([&] {
-            for (std::size_t i = next++; i < count; i = next++)
-                work(i);
-        });
+    const auto takeTurns = [&] {
+        for (std::size_t i = next++; i < count; i = next++)
+            work(i);
+    };
+    std::vector<std::thread> helpers;
+    try {
+        helpers.reserve(threads - 1);
+        for (std::size_t t = 1; t < threads; ++t)
+            helpers.push_back(startThread(takeTurns));
+    } catch (const std::exception&) {
+        // No more threads to be had: those started and this one do the work.
+    }
+    takeTurns();
+    for (std::thread& helper : helpers)
+        helper.join();
 }
 
 } // namespace veilpost::cli

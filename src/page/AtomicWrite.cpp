@@ -88,6 +88,17 @@ StagedReplacement& StagedReplacement::operator=(StagedReplacement&& other) noexc
     return *this;
 }
 
+std::error_code StagedReplacement::fileSystem(dev_t& device) const {
+    struct stat info {};
+    if (::fstat(m_fd, &info) != 0) return lastError();
+    device = info.st_dev;
+    return {};
+}
+
+std::error_code StagedReplacement::syncFileSystem() const {
+    return syncFileSystemOfFile(m_fd);
+}
+
 void StagedReplacement::discard() {
     if (m_fd < 0) return;
     ::unlink(m_temporary.c_str());

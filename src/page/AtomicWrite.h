@@ -57,6 +57,12 @@ public:
     // The target had other hard links; they keep the old content once this is committed.
     [[nodiscard]] bool breaksHardLink() const { return m_breaksHardLink; }
 
+    // The file system the temporary is on (its device), from the open file.
+    [[nodiscard]] std::error_code fileSystem(dev_t& device) const;
+    // Flushes that whole file system to disk through the open temporary: no descriptor is
+    // opened, so it works where the process has none left.
+    [[nodiscard]] std::error_code syncFileSystem() const;
+
     // Removes the temporary file, leaving the target as it is.
     void discard();
 

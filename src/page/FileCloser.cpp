@@ -1,12 +1,18 @@
 #include "page/FileCloser.h"
 
-#include <system_error>
+#include <exception>
 #include <unistd.h>
 
 namespace veilpost {
 
-FileCloser::FileCloser(std::size_t maxThreads, std::size_t maxQueued)
-    : m_maxThreads(maxThreads), m_maxQueued(maxQueued == 0 ? 1 : maxQueued) {}
+FileCloser::FileCloser(std::size_t maxThreads, std::size_t maxQueued, StartThread startThread)
+    : m_maxThreads(maxThreads), m_maxQueued(maxQueued == 0 ? 1 : maxQueued),
+      m_startThread(std::move(startThread)) {
+    // Room for everything up front: close() comes right after a page was replaced, where
+    // running out of memory must not leave the replacement half told.
+    m_queue.reserve(m_maxQueued);
+    m_threads.reserve(m_maxThreads);
+}
 
 FileCloser::~FileCloser() {
     {
@@ -23,8 +29,8 @@ void FileCloser::close(int fd) {
     std::unique_lock lock(m_mutex);
     if (m_idle == 0 && m_threads.size() < m_maxThreads) {
         try {
-            m_threads.emplace_back(&FileCloser::closeQueued, this);
-        } catch (const std::system_error&) {
+            m_threads.push_back(m_startThread([this] { closeQueued(); }));
+        } catch (const std::exception&) {
             m_maxThreads = m_threads.size(); // no more to be had
         }
     }
@@ -39,6 +45,11 @@ void FileCloser::close(int fd) {
     m_queued.notify_one();
 }
 
+void FileCloser::drain() {
+    std::unique_lock lock(m_mutex);
+    m_drained.wait(lock, [this] { return m_queue.empty() && m_closing == 0; });
+}
+
 void FileCloser::closeQueued() {
     std::unique_lock lock(m_mutex);
     for (;;) {
@@ -48,10 +59,12 @@ void FileCloser::closeQueued() {
         if (m_queue.empty()) return; // stopping, and all closed
         const int fd = m_queue.back();
         m_queue.pop_back();
+        ++m_closing;
         lock.unlock();
         m_room.notify_one();
         ::close(fd);
         lock.lock();
+        if (--m_closing == 0 && m_queue.empty()) m_drained.notify_all();
     }
 }
 

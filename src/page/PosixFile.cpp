@@ -187,6 +187,10 @@ std::error_code syncFileSystemOf(const std::filesystem::path& folder) {
     return error;
 }
 
+std::error_code syncFileSystemOfFile(int fd) {
+    return ::syncfs(fd) == 0 ? std::error_code() : lastError();
+}
+
 std::error_code copyOwnershipAndAttributes(const std::filesystem::path& source,
                                            const struct stat& sourceInfo, int fd, FileRole role) {
     struct stat own {};

@@ -52,6 +52,8 @@ struct FileIdentity {
 
 // Flushes all dirty data of the file system that holds `folder` to disk in one commit.
 [[nodiscard]] std::error_code syncFileSystemOf(const std::filesystem::path& folder);
+// The same for the file system that holds the open file `fd`, without opening anything.
+[[nodiscard]] std::error_code syncFileSystemOfFile(int fd);
 
 // Gives the open file `fd` the owner, group and extended attributes (ACLs, security labels,
 // user attributes) of the file at `source`, then its permission bits `mode`: what cp

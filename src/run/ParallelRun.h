@@ -1,5 +1,6 @@
 #pragma once
 
+#include "page/StartThread.h"
 #include "run/RunHost.h"
 #include "run/RunSession.h"
 #include "strings/StringTable.h"
@@ -26,8 +27,13 @@ using PageRun =
 // The host's keepsRecords() and cancelRequested() are called from the worker threads and must
 // be safe there. After a cancel no further page is begun; the pages already under way stop at
 // their next poll, and what the finished ones wrote stays written and is reported. A page whose
-// run failed ends the run as failed once the pages under way are done.
+// run failed ends the run as failed once the pages under way are done; a page for which memory
+// runs out (std::bad_alloc) fails alone, reported and counted as failed, and the run goes on.
+//
+// The threads come from `startThread`. Where fewer can be started, fewer do the work; where
+// none can, the calling thread works on one page after the other: the host hears the same.
 RunOutcome RunPagesInParallel(RunKind kind, const std::vector<std::string>& paths, std::size_t jobs,
-                              RunHost& host, const StringTable& strings, const PageRun& pageRun);
+                              RunHost& host, const StringTable& strings, const PageRun& pageRun,
+                              const StartThread& startThread = startSystemThread);
 
 } // namespace veilpost

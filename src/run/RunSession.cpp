@@ -48,13 +48,16 @@ RunOutcome RunSession::run(const std::vector<std::string>& paths, const FileStep
             // The pages the run worked on: all of them, unless it stopped early.
             m_statistics.searchedFiles = f;
             bool goOn = true;
+            bool outOfMemory = false;
             try {
                 goOn = step(f, n, paths[f - 1]);
             } catch (const std::bad_alloc&) {
-                pageOutOfMemory(paths[f - 1]);
+                outOfMemory = true;
             } catch (const std::length_error&) {
-                pageOutOfMemory(paths[f - 1]);
+                outOfMemory = true;
             }
+            // Told once the exception is gone, with whatever it held.
+            if (outOfMemory) pageOutOfMemory(paths[f - 1]);
             settlePage();
             if (!goOn) break;
         }

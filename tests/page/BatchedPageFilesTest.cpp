@@ -2,9 +2,12 @@
 
 #include "support/TempDir.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -162,6 +165,102 @@ TEST(BatchedPageFiles, WriteErrorsAreImmediate) {
     BatchedPageFiles files;
     EXPECT_TRUE(write(files, dir / "folder.htm", "x"));
     EXPECT_TRUE(write(files, dir / "missing" / "a.htm", "x"));
+}
+
+// A disk with room for `room` temporaries besides the pages: staging beyond that fails as a
+// full disk does, until commits have put the temporaries in place.
+class SmallDiskFiles : public BatchedPageFiles {
+public:
+    SmallDiskFiles(std::size_t room, std::size_t batchSize, Commit commit,
+                   StartThread startThread = startSystemThread)
+        : BatchedPageFiles(batchSize, commit, std::move(startThread)), m_room(room) {}
+
+protected:
+    std::error_code stage(const std::filesystem::path& path, std::string_view bytes,
+                          const ReplaceOptions& options, StagedReplacement& staged) override {
+        std::size_t temporaries = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
+            temporaries += isTemporaryFileName(entry.path().filename().string());
+        if (temporaries >= m_room) return makeFileError(FileFault::TemporaryFailed, ENOSPC);
+        return BatchedPageFiles::stage(path, bytes, options, staged);
+    }
+
+private:
+    std::size_t m_room;
+};
+
+std::thread noThread(std::function<void()>) {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+}
+
+// With room for one page at a time, every page is written: a temporary that finds no room
+// commits the batch early and is tried again. Without threads for the commit, the writer
+// commits.
+TEST(BatchedPageFiles, FullDiskCommitsEarlyAndWritesEveryPage) {
+    for (const bool threads : {true, false}) {
+        SCOPED_TRACE(threads);
+        TempDir dir;
+        for (int i = 0; i < 20; ++i)
+            writeFile(dir / ("p" + std::to_string(i) + ".htm"), "old");
+        SmallDiskFiles files(1, BatchedPageFiles::kBatchSize,
+                             BatchedPageFiles::Commit::InBackground,
+                             threads ? StartThread(startSystemThread) : StartThread(noThread));
+        for (int i = 0; i < 20; ++i)
+            EXPECT_FALSE(write(files, dir / ("p" + std::to_string(i) + ".htm"), "new"));
+        files.flush();
+        for (int i = 0; i < 20; ++i)
+            EXPECT_EQ(readFile(dir / ("p" + std::to_string(i) + ".htm")), "new");
+        EXPECT_TRUE(files.lateErrors().empty());
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 20);
+    }
+}
+
+// A page that does not fit even on its own fails at once and stays as it was; the pages staged
+// before it are put in place.
+TEST(BatchedPageFiles, PageThatDoesNotFitAloneFailsAndSaysSo) {
+    TempDir dir;
+    writeFile(dir / "a.htm", "old a");
+    writeFile(dir / "b.htm", "old b");
+    SmallDiskFiles files(0, 10, BatchedPageFiles::Commit::InWritingThread);
+    const std::error_code error = write(files, dir / "a.htm", "new a");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error.message(), "No space left on device: the page was left unchanged");
+    EXPECT_EQ(readFile(dir / "a.htm"), "old a");
+}
+
+// The process's limit of open files lowered to a few beyond what it holds: the temporaries of
+// a batch would pass it, so batches are committed early and every page is written.
+TEST(BatchedPageFiles, FewOpenFilesCommitEarlyAndWriteEveryPage) {
+    std::size_t open = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++open;
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    TempDir dir;
+    constexpr int kPages = 120;
+    for (int i = 0; i < kPages; ++i)
+        writeFile(dir / ("p" + std::to_string(i) + ".htm"), "old");
+    std::vector<std::error_code> errors;
+    {
+        BatchedPageFiles files(BatchedPageFiles::kBatchSize,
+                               BatchedPageFiles::Commit::InBackground);
+        rlimit few = limit;
+        few.rlim_cur = open + 24;
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+        for (int i = 0; i < kPages; ++i) {
+            std::string bytes;
+            const auto page = dir / ("p" + std::to_string(i) + ".htm");
+            errors.push_back(files.read(page, bytes));
+            errors.push_back(write(files, page, "new"));
+        }
+        files.flush();
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        EXPECT_TRUE(files.lateErrors().empty());
+    }
+    for (const std::error_code& error : errors)
+        EXPECT_FALSE(error) << error.message();
+    for (int i = 0; i < kPages; ++i)
+        EXPECT_EQ(readFile(dir / ("p" + std::to_string(i) + ".htm")), "new");
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "page/FileCloser.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -51,6 +51,34 @@ TEST(FileCloser, WithoutThreadsClosesAtOnce) {
     closer.close(ends[0]);
     EXPECT_FALSE(isOpen(ends[0]));
     ::close(ends[1]);
+}
+
+// Where no thread can be started, the caller closes; drain() returns once all is closed.
+TEST(FileCloser, WithoutThreadsToBeHadClosesAtOnce) {
+    FileCloser closer(4, 128, [](std::function<void()>) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    });
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    closer.close(ends[0]);
+    EXPECT_FALSE(isOpen(ends[0]));
+    closer.close(ends[1]);
+    EXPECT_FALSE(isOpen(ends[1]));
+}
+
+TEST(FileCloser, DrainWaitsForEveryClose) {
+    FileCloser closer(3, 16);
+    std::vector<int> fds;
+    for (int i = 0; i < 50; ++i) {
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        fds.insert(fds.end(), {ends[0], ends[1]});
+        closer.close(ends[0]);
+        closer.close(ends[1]);
+    }
+    closer.drain();
+    for (int fd : fds)
+        EXPECT_FALSE(isOpen(fd)) << fd;
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 
 namespace veilpost {
@@ -33,7 +35,10 @@ public:
     void pageWritten(const std::string& path, const PageReplacements&) override {
         written.push_back(path);
     }
-    void reportError(const RunError&) override {}
+    std::vector<std::string> errors; // "path: description"
+    void reportError(const RunError& error) override {
+        errors.push_back(error.path.string() + ": " + error.description);
+    }
     bool cancelRequested() override { return cancel.load(); }
     void runFinished(const RunOutcome& o) override { outcome = o; }
 };
@@ -124,6 +129,114 @@ TEST(ParallelRun, AFailedPageEndsTheRunAsFailed) {
     EXPECT_LT(host.written.size(), 8u + 2 * 4);
     for (std::size_t i = 0; i < host.written.size(); ++i)
         EXPECT_EQ(host.written[i], paths[i < 8 ? i : i + 1]);
+}
+
+// Starts the first `threads` threads asked for, then fails as a system without more does.
+StartThread startingAtMost(std::size_t threads) {
+    return [threads,
+            started = std::make_shared<std::atomic<std::size_t>>(0)](std::function<void()> work) {
+        if (++*started > threads)
+            throw std::system_error(
+                std::make_error_code(std::errc::resource_unavailable_try_again));
+        return std::thread(std::move(work));
+    };
+}
+
+// Fewer threads than asked for, down to none (the calling thread then works), do the same work:
+// the host hears the same pages, records, writes and counters.
+TEST(ParallelRun, FewerThreadsThanAskedForDoTheSameWork) {
+    const std::vector<std::string> paths = pagePaths(40);
+    RecordingHost full;
+    const RunOutcome expected =
+        RunPagesInParallel(RunKind::Scramble, paths, 4, full, strings(), fakePage);
+    for (std::size_t threads : {0u, 1u, 2u}) {
+        SCOPED_TRACE(threads);
+        RecordingHost host;
+        const RunOutcome outcome = RunPagesInParallel(RunKind::Scramble, paths, 4, host, strings(),
+                                                      fakePage, startingAtMost(threads));
+        EXPECT_EQ(outcome.kind, RunOutcome::Kind::Completed);
+        EXPECT_EQ(outcome.statistics, expected.statistics);
+        EXPECT_EQ(outcome.message.text, expected.message.text);
+        EXPECT_EQ(host.started, full.started);
+        EXPECT_EQ(host.captions, full.captions);
+        EXPECT_EQ(host.recordPaths, full.recordPaths);
+        EXPECT_EQ(host.written, full.written);
+    }
+}
+
+// Without threads, a cancel still begins no further page.
+TEST(ParallelRun, WithoutThreadsACancelBeginsNoFurtherPage) {
+    const std::vector<std::string> paths = pagePaths(30);
+    RecordingHost host;
+    const RunOutcome outcome = RunPagesInParallel(
+        RunKind::Scramble, paths, 3, host, strings(),
+        [&](std::size_t number, const std::string& path, RunHost& pageHost) {
+            if (number == 5) host.cancel = true;
+            return fakePage(number, path, pageHost);
+        },
+        startingAtMost(0));
+    EXPECT_EQ(outcome.kind, RunOutcome::Kind::Cancelled);
+    EXPECT_EQ(host.started.size(), 5u);
+}
+
+// A page for which memory runs out fails alone, with its reason; every other page is done and
+// heard of, whatever the number of threads.
+TEST(ParallelRun, APageOutOfMemoryFailsAlone) {
+    const std::vector<std::string> paths = pagePaths(50);
+    for (std::size_t threads : {0u, 2u}) {
+        SCOPED_TRACE(threads);
+        RecordingHost host;
+        const RunOutcome outcome = RunPagesInParallel(
+            RunKind::Scramble, paths, 2, host, strings(),
+            [&](std::size_t number, const std::string& path, RunHost& pageHost) {
+                if (number == 9) {
+                    pageHost.fileStarted(1, 1, path, "caption of a one-page run");
+                    pageHost.addRecord({.kind = RecordKind::RewrittenLink, .path = path});
+                    throw std::bad_alloc();
+                }
+                return fakePage(number, path, pageHost);
+            },
+            startingAtMost(threads));
+        EXPECT_EQ(outcome.kind, RunOutcome::Kind::Completed);
+        EXPECT_EQ(outcome.statistics.failedFiles, 7u + 1u); // fakePage fails every seventh
+        EXPECT_EQ(host.errors,
+                  std::vector<std::string>{"p9.html: not enough memory for this page"});
+        EXPECT_EQ(host.started.size(), 50u);
+        EXPECT_EQ(host.written.size(), 49u);
+        // The failed page's findings are not told: it changed nothing.
+        EXPECT_EQ(host.recordPaths.size(), 2u * 49u);
+    }
+}
+
+// A host that cannot keep what a page told while other pages hold memory hears it again once
+// they are done.
+TEST(ParallelRun, AHostOutOfMemoryHearsThePageAgainAlone) {
+    class ShortOfMemoryHost : public RecordingHost {
+    public:
+        std::atomic<int> pagesUnderWay{0};
+        int refusals = 0;
+        void addRecord(const ReplacementRecord& record) override {
+            if (pagesUnderWay.load() > 0) {
+                ++refusals;
+                throw std::bad_alloc();
+            }
+            RecordingHost::addRecord(record);
+        }
+    };
+    const std::vector<std::string> paths = pagePaths(30);
+    ShortOfMemoryHost host;
+    const RunOutcome outcome =
+        RunPagesInParallel(RunKind::Scramble, paths, 3, host, strings(),
+                           [&](std::size_t number, const std::string& path, RunHost& pageHost) {
+                               ++host.pagesUnderWay;
+                               RunOutcome page = fakePage(number, path, pageHost);
+                               --host.pagesUnderWay;
+                               return page;
+                           });
+    EXPECT_EQ(outcome.kind, RunOutcome::Kind::Completed);
+    EXPECT_TRUE(host.errors.empty());
+    EXPECT_EQ(host.recordPaths.size(), 60u);
+    EXPECT_EQ(host.written.size(), 30u);
 }
 
 } // namespace
