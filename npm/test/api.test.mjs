@@ -121,7 +121,8 @@ test('a page its host could not read fails as a file the command line cannot rea
     const result = scramblePage(page, { readError, language });
     assert.equal(result.error, reason, readError);
     assert.equal(result.changed, false);
-    assert.deepEqual(result.records, []);
+    // The failure row every front end shows for a page that was not read or written.
+    assert.deepEqual(result.records, [{ old: '', new: reason, kind: 'failed-file' }]);
     assert.equal(result.statistics.failedFiles, 1);
   }
 });
