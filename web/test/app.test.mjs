@@ -31,7 +31,8 @@ function expectedRows(report, folder) {
   const rows = new Map();
   for (const record of report.records) {
     const page = `site/${path.relative(folder, record.path)}`;
-    const file = record.kind === 'replaced-text' ? `${page} (Replaced text fragment)` : page;
+    const file = record.kind === 'replaced-text' ? `${page} (Replaced text fragment)`
+               : record.kind === 'failed-file' ? `Failed file: '${page}'` : page;
     if (!rows.has(page)) rows.set(page, []);
     rows.get(page).push([file, record.old, record.new, record.kind]);
   }

@@ -81,7 +81,10 @@ test('pages are known by their path: the same path twice is said, rows and detai
     await page.check('#test-mode');
     await runAndWait(page, '#scramble');
     const rows = await page.evaluate(() => window.veilpostApp.rows());
-    for (const row of rows) assert.ok(row.cells[0].startsWith(row.path), row.cells[0]);
+    for (const row of rows) {
+      assert.ok(row.cells[0].startsWith(row.kind === 'failed-file' ? `Failed file: '${row.path}'` : row.path),
+                row.cells[0]);
+    }
     const files = rows.map((row) => row.cells[0]);
     assert.ok(files.includes('site/board/people.html') && files.includes('site/team/people.html'));
     const index = rows.findIndex((row) => row.path === 'site/board/people.html');
