@@ -206,7 +206,7 @@ test('a named pipe is refused as not a regular file, without waiting for a write
   });
   const expected = native(['scramble', '--seed', '1', '.'], dirs[0]);
   const actual = spawnSync(process.execPath, [npxCli, 'scramble', '--seed', '1', '.'],
-                           { cwd: dirs[1], encoding: 'utf8', timeout: 30000,
+                           { cwd: dirs[1], encoding: 'utf8', timeout: 30000, killSignal: 'SIGKILL',
                              env: npxEnvironment('wasm') });
   assert.equal(actual.signal, null, 'the run waited on the pipe');
   assert.equal(actual.status, expected.status);
