@@ -7,7 +7,9 @@
 //
 // The WebAssembly program runs on a worker thread so that this thread stays free to hear
 // Ctrl-C and pass it on: the run then stops at its next page as the native tool does, leaving
-// no temporary file behind.
+// no temporary file behind. The run stops the same way when this process is left alone (npx
+// starts it through a shell that dies of the SIGTERM sent to npx and passes nothing on) and,
+// for the native program, when this process is killed outright.
 import { spawn, spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -16,10 +18,14 @@ import path from 'node:path';
 import { Worker, isMainThread, parentPort, workerData } from 'node:worker_threads';
 
 const STOP_SIGNALS = ['SIGINT', 'SIGTERM', 'SIGHUP'];
+const PARENT_WATCH_MS = 200;
 const require = createRequire(import.meta.url);
 
-// The native program when it is installed for this system and answers; otherwise nothing.
-function nativeProgram() {
+// How to start the native program when it is installed for this system and answers; otherwise
+// nothing. On Linux through setpriv, which has the kernel send it SIGTERM should this process
+// die without passing a signal on (kill -9): the run then stops cleanly instead of going on
+// with nobody waiting for it.
+function nativeCommand() {
   if (process.platform !== 'linux' || process.arch !== 'x64') return null;
   let program;
   try {
@@ -29,26 +35,44 @@ function nativeProgram() {
     return null;
   }
   // A C library too old for it fails to start it, with an exit code a run could also give.
-  const probe = spawnSync(program, ['--version'], { encoding: 'utf8' });
-  return probe.status === 0 && probe.stdout.startsWith('veilpost-cli ') ? program : null;
+  for (const command of [['setpriv', '--pdeathsig', 'TERM', '--', program], [program]]) {
+    const probe = spawnSync(command[0], [...command.slice(1), '--version'], { encoding: 'utf8' });
+    if (probe.status === 0 && probe.stdout.startsWith('veilpost-cli ')) return command;
+  }
+  return null;
 }
 
-// Passes this process's stop signals on to the run, until it ends; gives the way to undo that.
+// Passes this process's stop signals on to the run, until it ends, and SIGTERM when this
+// process is handed to another parent: the one that started it is gone, and with it whoever
+// waited for the run. Gives the way to undo that.
 function passOnStopSignals(passOn) {
   const handlers = STOP_SIGNALS.map((name) => {
     const handler = () => passOn(name);
     process.on(name, handler);
     return [name, handler];
   });
-  return () => { for (const [name, handler] of handlers) process.off(name, handler); };
+  const parent = process.ppid;
+  const watch = setInterval(() => {
+    if (process.ppid === parent) return;
+    clearInterval(watch);
+    passOn('SIGTERM');
+  }, PARENT_WATCH_MS);
+  watch.unref();
+  return () => {
+    clearInterval(watch);
+    for (const [name, handler] of handlers) process.off(name, handler);
+  };
 }
 
-function runNative(program, args) {
-  const child = spawn(program, args, { stdio: 'inherit' });
+function runNative(command, args) {
   // Ctrl-C in a terminal reaches the program too; a signal sent to this process alone is
-  // passed on. The program keeps the first and stops cleanly.
-  const stopPassingOn = passOnStopSignals((name) => child.kill(name));
+  // passed on. The program keeps the first and stops cleanly. Listening before the program
+  // starts: a signal in between would end this process alone.
+  let child = null;
+  const stopPassingOn = passOnStopSignals((name) => child?.kill(name));
+  child = spawn(command[0], [...command.slice(1), ...args], { stdio: 'inherit' });
   child.on('error', (error) => {
+    stopPassingOn();
     process.stderr.write(`veilpost-cli: ${error.message}\n`);
     process.exitCode = 70;
   });
@@ -90,17 +114,17 @@ if (!isMainThread) {
   const engine = process.env.VEILPOST_ENGINE ?? '';
   // A misspelt choice must not quietly run the other program: it is a usage error.
   const known = ['', 'native', 'wasm'].includes(engine);
-  const program = engine === 'wasm' || !known ? null : nativeProgram();
+  const command = engine === 'wasm' || !known ? null : nativeCommand();
   if (!known) {
     process.stderr.write(`veilpost-cli: VEILPOST_ENGINE=${engine}: not one of native, wasm ` +
                          '(or unset: the native program where it is installed)\n');
     process.exitCode = 2;
-  } else if (engine === 'native' && !program) {
+  } else if (engine === 'native' && !command) {
     process.stderr.write('veilpost-cli: VEILPOST_ENGINE=native: no native program for ' +
                          `${process.platform}-${process.arch} is installed here\n`);
     process.exitCode = 70;
-  } else if (program) {
-    runNative(program, args);
+  } else if (command) {
+    runNative(command, args);
   } else {
     runWebAssembly(args);
   }

@@ -166,3 +166,134 @@ test(`Ctrl-C stops the run on ${engine}: exit code 130, every page whole, no tem
   }
   assert.ok(changed < names.size, 'the run stopped before the last page');
 });
+
+// Names as bytes: a name that is no UTF-8 is a name all the same.
+const bytePath = (...parts) => Buffer.concat(parts.flatMap((part, i) =>
+  [...(i ? [Buffer.from('/')] : []), Buffer.isBuffer(part) ? part : Buffer.from(part)]));
+
+test('file and folder names that are no UTF-8 are found as natively', () => {
+  const page = '<a href="mailto:a@b.example">a@b.example</a>';
+  const dirs = ['names-native', 'names-npx'].map((name) => {
+    const dir = path.join(work, name);
+    fs.mkdirSync(path.join(dir, 'a'), { recursive: true });
+    fs.writeFileSync(path.join(dir, 'a/ok.html'), page);
+    fs.writeFileSync(bytePath(dir, 'a', Buffer.from('f\xff.html', 'latin1')), page);
+    fs.mkdirSync(bytePath(dir, Buffer.from('d\xe9', 'latin1')));
+    fs.writeFileSync(bytePath(dir, Buffer.from('d\xe9', 'latin1'), 'x.html'), page);
+    return dir;
+  });
+  const audit = assertSameRun(['audit', '--report', 'json', '.'], ...dirs);
+  assert.equal(audit.status, 3);
+  assert.equal(JSON.parse(audit.stdout).pages, 3, audit.stdout);
+  assert.match(audit.stdout, /f\\udcff\.html/);
+  assert.match(audit.stdout, /d\\udce9\/x\.html/);
+  assertSameRun(['scramble', '--seed', '2', '--report', 'json', '.'], ...dirs);
+  for (const name of [['a', Buffer.from('f\xff.html', 'latin1')],
+                      [Buffer.from('d\xe9', 'latin1'), 'x.html'], ['a', 'ok.html']]) {
+    const [expected, actual] = dirs.map((dir) => fs.readFileSync(bytePath(dir, ...name)));
+    assert.notEqual(actual.toString(), page, `${name} is scrambled`);
+    assert.ok(actual.equals(expected), `${name} as natively`);
+  }
+});
+
+test('a named pipe is refused as not a regular file, without waiting for a writer', () => {
+  const dirs = ['fifo-native', 'fifo-npx'].map((name) => {
+    const dir = path.join(work, name);
+    fs.mkdirSync(dir);
+    fs.writeFileSync(path.join(dir, 'fine.html'), '<p>me@example.org</p>');
+    assert.equal(spawnSync('mkfifo', [path.join(dir, 'fifo.html')]).status, 0);
+    return dir;
+  });
+  const expected = native(['scramble', '--seed', '1', '.'], dirs[0]);
+  const actual = spawnSync(process.execPath, [npxCli, 'scramble', '--seed', '1', '.'],
+                           { cwd: dirs[1], encoding: 'utf8', timeout: 30000, killSignal: 'SIGKILL',
+                             env: npxEnvironment('wasm') });
+  assert.equal(actual.signal, null, 'the run waited on the pipe');
+  assert.equal(actual.status, expected.status);
+  assert.equal(actual.status, 1);
+  assert.equal(actual.stdout, expected.stdout);
+  assert.equal(actual.stderr.replace(NODE_NOTE, ''), expected.stderr);
+  assert.match(actual.stderr, /fifo\.html: .*not a regular file/);
+  assert.deepEqual(fs.readdirSync(dirs[1]).sort(), ['fifo.html', 'fine.html']);
+});
+
+// A folder of pages that a run takes a while over.
+function manyPages(name, count = 3000) {
+  const folder = path.join(work, name);
+  fs.mkdirSync(folder);
+  const page = fs.readFileSync(path.join(root, 'examples/index.html'));
+  for (let i = 0; i < count; ++i) fs.writeFileSync(path.join(folder, `page-${i}.html`), page);
+  return folder;
+}
+const temporaries = (folder) => fs.readdirSync(folder).filter((f) => f.startsWith('.veilpost-'));
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Starts a WebAssembly scramble of `folder` and kills it (kill -9) while its temporaries are
+// there; gives its process id, or nothing when every try happened between two batches.
+async function killedWhileWriting(folder) {
+  for (let attempt = 0; attempt < 5; ++attempt) {
+    const child = spawn(process.execPath, [npxCli, 'scramble', '--quiet', '--seed', '5', '.'],
+                        { cwd: folder, stdio: 'ignore', env: npxEnvironment('wasm') });
+    const exited = new Promise((resolve) => child.on('exit', resolve));
+    let running = true;
+    child.on('exit', () => { running = false; });
+    while (running && temporaries(folder).length === 0) await sleep(1);
+    child.kill('SIGKILL');
+    await exited;
+    if (temporaries(folder).length > 0) return child.pid;
+  }
+  return null;
+}
+
+test('temporaries of a killed WebAssembly run carry its process id and later runs remove them',
+     async () => {
+  for (const later of ['wasm', 'native']) {
+    const folder = manyPages(`killed-then-${later}`);
+    const pid = await killedWhileWriting(folder);
+    assert.ok(pid, 'no temporary seen');
+    const left = temporaries(folder);
+    for (const name of left) assert.match(name, new RegExp(`^\\.veilpost-${pid}-[A-Za-z0-9]{6}$`));
+    const args = ['scramble', '--seed', '5', '--report', 'json', '.'];
+    const run = later === 'wasm' ? npx(args, folder) : native(args, folder);
+    assert.equal(run.status, 0, run.stderr);
+    assert.equal(JSON.parse(run.stdout).leftoverTemporaries, left.length);
+    assert.match(run.stderr, new RegExp(`removed ${left.length} leftover temporary files`));
+    assert.deepEqual(temporaries(folder), []);
+  }
+});
+
+// How a run started through npx is stopped from outside: npx runs `sh -c veilpost ...`, and that
+// shell dies of the SIGTERM sent to npx, passing nothing on; node may be killed outright.
+const STOPS = [
+  { engine: 'wasm', how: 'SIGTERM to the shell that started it', victim: 'shell', signal: 'SIGTERM' },
+  { engine: 'native', how: 'SIGTERM to the shell that started it', victim: 'shell', signal: 'SIGTERM' },
+  { engine: 'native', how: 'kill -9 of node', victim: 'node', signal: 'SIGKILL' },
+];
+const hasSetpriv = spawnSync('setpriv', ['--pdeathsig', 'TERM', '--', 'true']).status === 0;
+for (const { engine, how, victim, signal } of STOPS)
+test(`the run on ${engine} stops when ${how}`,
+     { skip: (engine === 'native' && !fs.existsSync(platformPackage) && 'no platform package') ||
+             (victim === 'node' && !hasSetpriv && 'no setpriv --pdeathsig here') },
+     async () => {
+  const folder = manyPages(`stopped-${engine}-${victim}`, engine === 'native' ? 20000 : 3000);
+  const names = fs.readdirSync(folder).length;
+  const out = path.join(work, `stopped-${engine}-${victim}.out`);
+  // The shell waits for node rather than becoming it, as npx's shell does.
+  const shell = spawn('sh', ['-c', `"$0" "$@" --jobs 1 --seed 5 . > '${out}' & echo $!; wait`,
+                             process.execPath, npxCli, 'scramble'],
+                      { cwd: folder, stdio: ['ignore', 'pipe', 'inherit'], env: npxEnvironment(engine) });
+  const nodePid = Number(await new Promise((resolve) => shell.stdout.once('data', resolve)));
+  while (temporaries(folder).length === 0) await sleep(1);
+  if (victim === 'shell') shell.kill(signal);
+  else process.kill(nodePid, signal);
+  // The run ends on its own, as natively: the summary says so, and no temporary is left.
+  const deadline = Date.now() + 30000;
+  while (!fs.readFileSync(out, 'utf8').includes('cancelled') && Date.now() < deadline)
+    await sleep(20);
+  const summary = fs.readFileSync(out, 'utf8');
+  assert.match(summary, /^Operation cancelled by user!/m, summary);
+  assert.match(summary, /cancelled\n/);
+  while (temporaries(folder).length > 0 && Date.now() < deadline) await sleep(20);
+  assert.deepEqual(temporaries(folder), []);
+  assert.equal(fs.readdirSync(folder).length, names);
+});

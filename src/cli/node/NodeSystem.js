@@ -9,6 +9,148 @@ mergeInto(LibraryManager.library, {
     throw e;
   },
 
+  // A file name is bytes, not text: Emscripten reads every path as UTF-8 and hands node a
+  // string, so a name that is no UTF-8 (f\xff.html) reaches node as another name that does not
+  // exist. Here a path is a JavaScript string of one character per byte on its way from the
+  // program to node, which gets it as a Buffer, and back (folder listings, link targets, the
+  // working folder): every name arrives as the bytes it is.
+  $nodeBytePaths__deps: ['$FS', '$NODERAWFS', '$SYSCALLS'],
+  $nodeBytePaths__postset: `
+    (function() {
+      var nodeFs = fs;
+      var bytesOf = function(path) {
+        return typeof path === 'string' ? Buffer.from(path, 'latin1') : path;
+      };
+      fs = Object.create(nodeFs);
+      ['openSync', 'statSync', 'lstatSync', 'unlinkSync', 'rmdirSync', 'mkdirSync', 'chmodSync',
+       'chownSync', 'lchownSync', 'truncateSync', 'utimesSync', 'writeFileSync', 'accessSync',
+       'existsSync', 'realpathSync'].forEach(function(name) {
+        fs[name] = function(path) {
+          var rest = Array.prototype.slice.call(arguments, 1);
+          return nodeFs[name].apply(nodeFs, [bytesOf(path)].concat(rest));
+        };
+      });
+      ['renameSync', 'symlinkSync', 'linkSync'].forEach(function(name) {
+        fs[name] = function(from, to) {
+          var rest = Array.prototype.slice.call(arguments, 2);
+          return nodeFs[name].apply(nodeFs, [bytesOf(from), bytesOf(to)].concat(rest));
+        };
+      });
+      fs.readdirSync = function(path) {
+        return nodeFs.readdirSync(bytesOf(path), {encoding: 'buffer'}).map(function(name) {
+          return name.toString('latin1');
+        });
+      };
+      fs.readlinkSync = function(path) {
+        return nodeFs.readlinkSync(bytesOf(path), {encoding: 'buffer'}).toString('latin1');
+      };
+      SYSCALLS.getStr = function(ptr) {
+        ptr >>>= 0;
+        var end = ptr;
+        while (HEAPU8[end >>> 0]) ++end;
+        return Buffer.from(HEAPU8.buffer, ptr, end - ptr).toString('latin1');
+      };
+      // Node gives the working folder only as text: its UTF-8 bytes.
+      FS.cwd = function() {
+        return Buffer.from(process.cwd()).toString('latin1');
+      };
+    })();`,
+  $nodeBytePaths: {},
+
+  // Writes a path of the form above as a C string of at most `size` bytes (without its null
+  // when `terminate` is false); returns how many bytes of the path it wrote.
+  $writeBytePath: function(path, buffer, size, terminate) {
+    var length = Math.min(path.length, terminate ? size - 1 : size);
+    for (var i = 0; i < length; ++i) HEAPU8[(buffer + i) >>> 0] = path.charCodeAt(i);
+    if (terminate) HEAPU8[(buffer + length) >>> 0] = 0;
+    return length;
+  },
+
+  // A folder's entries with the type each has: an entry that cannot be looked at has the
+  // unknown type, so that the program looks itself and says what fails, rather than the whole
+  // listing ending there and the rest of the folder going unseen.
+  __syscall_getdents64__deps: ['$nodeBytePaths', '$writeBytePath', '$SYSCALLS', '$FS'],
+  __syscall_getdents64: function(fd, dirp, count) {
+    try {
+      var stream = SYSCALLS.getStreamFromFD(fd);
+      if (!stream.getdents) stream.getdents = FS.readdir(stream.path);
+      var size = {{{ C_STRUCTS.dirent.__size__ }}};
+      var pos = 0;
+      var index = Math.floor(FS.llseek(stream, 0, {{{ cDefine('SEEK_CUR') }}}) / size);
+      while (index < stream.getdents.length && pos + size <= count) {
+        var name = stream.getdents[index];
+        var id = 1;
+        var type = 0; // DT_UNKNOWN
+        try {
+          var info = fs.lstatSync(stream.path + '/' + name);
+          id = info.ino;
+          type = (info.mode & {{{ cDefine('S_IFMT') }}}) >> 12; // IFTODT
+        } catch (e) {
+          if (e.code === 'ENOENT') { // gone since the folder was read
+            ++index;
+            continue;
+          }
+        }
+        {{{ makeSetValue('dirp + pos', C_STRUCTS.dirent.d_ino, 'id', 'i64') }}};
+        {{{ makeSetValue('dirp + pos', C_STRUCTS.dirent.d_off, '(index + 1) * size', 'i64') }}};
+        {{{ makeSetValue('dirp + pos', C_STRUCTS.dirent.d_reclen, 'size', 'i16') }}};
+        {{{ makeSetValue('dirp + pos', C_STRUCTS.dirent.d_type, 'type', 'i8') }}};
+        writeBytePath(name, dirp + pos + {{{ C_STRUCTS.dirent.d_name }}}, 256, true);
+        pos += size;
+        ++index;
+      }
+      FS.llseek(stream, index * size, {{{ cDefine('SEEK_SET') }}});
+      return pos;
+    } catch (e) {
+      if (e instanceof FS.ErrnoError) return -e.errno;
+      return nodeErrno(e);
+    }
+  },
+  __syscall_readlink__deps: ['$nodeBytePaths', '$writeBytePath', '$nodeErrno', '$SYSCALLS'],
+  __syscall_readlink: function(path, buffer, size) {
+    if (size <= 0) return -{{{ cDefine('EINVAL') }}};
+    try {
+      return writeBytePath(fs.readlinkSync(SYSCALLS.getStr(path)), buffer, size, false);
+    } catch (e) {
+      return nodeErrno(e);
+    }
+  },
+  __syscall_getcwd__deps: ['$nodeBytePaths', '$writeBytePath', '$FS'],
+  __syscall_getcwd: function(buffer, size) {
+    var cwd = FS.cwd();
+    if (size < cwd.length + 1) return -{{{ cDefine('ERANGE') }}};
+    writeBytePath(cwd, buffer, size, true);
+    return buffer;
+  },
+
+  // Anything but a file or a folder is looked at, not opened: opening a named pipe would wait
+  // for a writer for good, and a device may act on being opened. The program finds in fstat()
+  // that it is no regular file and refuses it, as natively; reading from it fails.
+  $nodeOpenByType__deps: ['$FS', '$NODERAWFS', '$nodeBytePaths'],
+  $nodeOpenByType__postset: `
+    (function() {
+      var open = FS.open;
+      FS.open = function(path, flags, mode, suggestFD) {
+        if (typeof path === 'string' && typeof flags === 'number') {
+          var info = null;
+          try {
+            info = (flags & {{{ cDefine('O_NOFOLLOW') }}}) ? fs.lstatSync(path) : fs.statSync(path);
+          } catch (e) {
+          }
+          if (info && !info.isFile() && !info.isDirectory() && !info.isSymbolicLink()) {
+            var fd = suggestFD != null ? suggestFD : FS.nextfd();
+            var node = {id: info.ino, mode: info.mode, node_ops: NODERAWFS, path: path};
+            var stream = {fd: fd, nfd: -1, position: 0, path: path, flags: flags, node: node,
+                          seekable: false, stream_ops: {}};
+            FS.streams[fd] = stream;
+            return stream;
+          }
+        }
+        return open.apply(this, arguments);
+      };
+    })();`,
+  $nodeOpenByType: {},
+
   // Data reaches the disk: Emscripten's fsync and fdatasync do nothing under NODERAWFS.
   fd_sync__deps: ['$nodeErrno'],
   fd_sync: function(fd) {
@@ -34,7 +176,9 @@ mergeInto(LibraryManager.library, {
   syncfs__deps: ['$nodeErrno', '__errno_location'],
   syncfs: function(fd) {
     try {
-      var folder = FS.getStream(fd).path;
+      // The path's bytes as text for the command line (a name that is no UTF-8 fails there,
+      // and the files are synced one by one).
+      var folder = Buffer.from(FS.getStream(fd).path, 'latin1').toString();
       if (process.platform === 'linux') {
         var synced = require('child_process').spawnSync('sync', ['-f', folder], {stdio: 'ignore'});
         if (synced.status === 0) return 0;
@@ -108,7 +252,24 @@ mergeInto(LibraryManager.library, {
 
   // The first of SIGINT, SIGTERM and SIGHUP that reached the process: the starting script
   // stores its number in Module.stopSignal, an Int32Array over shared memory.
+  veilpost_pending_signal__deps: ['$nodeOpenByType'],
   veilpost_pending_signal: function() {
     return Module['stopSignal'] ? Atomics.load(Module['stopSignal'], 0) : 0;
+  },
+
+  // This process for the program's getpid() and kill() (node/NodeProcess.cpp): its temporary
+  // files carry node's process id, so that a later run, native or on node, tells whether the
+  // run that left one is still going.
+  veilpost_process_id: function() {
+    return process.pid;
+  },
+  veilpost_signal_process__deps: ['$nodeErrno'],
+  veilpost_signal_process: function(pid, signal) {
+    try {
+      process.kill(pid, signal);
+      return 0;
+    } catch (e) {
+      return -nodeErrno(e);
+    }
   },
 });
