@@ -115,8 +115,9 @@ test('a page its host could not read fails as a file the command line cannot rea
     assert.equal(gone.error, undefined);
   }
   // Not allowed, or any other reason: the system's reason, in the language asked for.
-  const cases = [['NotAllowedError', 'en', 'Permission denied'], ['SecurityError', 'de', 'Keine Berechtigung'],
-                 ['NotReadableError', 'en', 'Input/output error']];
+  const cases = [['NotAllowedError', 'en', 'Permission denied: the page was left unchanged'],
+                 ['SecurityError', 'de', 'Keine Berechtigung: die Seite blieb unverändert'],
+                 ['NotReadableError', 'en', 'Input/output error: the page was left unchanged']];
   for (const [readError, language, reason] of cases) {
     const result = scramblePage(page, { readError, language });
     assert.equal(result.error, reason, readError);

@@ -34,7 +34,7 @@ bool DocumentBuffer::LoadDocument(const std::filesystem::path& path) {
     m_encoding = {};
     std::string bytes;
     if (const std::error_code error = m_files.read(path, bytes)) {
-        report(path, error);
+        reportNotRead(path, error);
         return false;
     }
     if (m_files.holdsDecodedText()) {
@@ -104,6 +104,17 @@ bool DocumentBuffer::SaveDocument(const std::filesystem::path& path) {
 void DocumentBuffer::report(const std::filesystem::path& path, const std::error_code& error) {
     m_reporter.documentError(
         {str::AnErrorOccured, systemErrorNumber(error), describeFileError(error, m_strings), path});
+}
+
+void DocumentBuffer::reportNotRead(const std::filesystem::path& path,
+                                   const std::error_code& error) {
+    // The tool's own reasons say what became of the page; a bare system reason ("Too many open
+    // files") is told with it.
+    std::string description = describeFileError(error, m_strings);
+    if (!fileFaultOf(error))
+        description =
+            m_strings.format(str::LeftUnchanged, {m_strings.text(str::NounPage), description});
+    m_reporter.documentError({str::AnErrorOccured, systemErrorNumber(error), description, path});
 }
 
 void DocumentBuffer::reportUnreadable(const std::filesystem::path& path,

@@ -108,6 +108,7 @@ public:
 
 private:
     void report(const std::filesystem::path& path, const std::error_code& error);
+    void reportNotRead(const std::filesystem::path& path, const std::error_code& error);
     void reportUnreadable(const std::filesystem::path& path, const EncodingProblem& problem);
     // The page's bytes as SaveDocument writes them, when they may replace the page; `encoded`
     // holds them unless the buffer is its page. Reports and gives nothing otherwise.

@@ -102,21 +102,21 @@ template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 // Tells the host one thing a page told.
 void tell(const PageEvent& event, std::size_t number, std::size_t count, RunHost& host,
           const StringTable& strings) {
-    std::visit(Overloaded{
-                   [&](const FileStart& start) {
-                       host.fileStarted(
-                           number, count, start.fileName,
-                           counterLabel(strings, str::CurrentProcessingFile, number, count));
-                   },
-                   [&](const ReplacementRecord& record) { host.addRecord(record); },
-                   [&](const Written& written) { host.pageWritten(written.path, written.replaced); },
-                   [&](const RunError& error) { host.reportError(error); },
-                   [&](const Note& note) { host.pageNote(note.path, note.text); },
-                   [&](const Finished& finished) {
-                       host.pageFinished(finished.path, finished.fileName, finished.pageText);
-                   },
-               },
-               event);
+    std::visit(
+        Overloaded{
+            [&](const FileStart& start) {
+                host.fileStarted(number, count, start.fileName,
+                                 counterLabel(strings, str::CurrentProcessingFile, number, count));
+            },
+            [&](const ReplacementRecord& record) { host.addRecord(record); },
+            [&](const Written& written) { host.pageWritten(written.path, written.replaced); },
+            [&](const RunError& error) { host.reportError(error); },
+            [&](const Note& note) { host.pageNote(note.path, note.text); },
+            [&](const Finished& finished) {
+                host.pageFinished(finished.path, finished.fileName, finished.pageText);
+            },
+        },
+        event);
 }
 
 void addCounters(RunStatistics& total, const RunStatistics& page) {
@@ -136,9 +136,13 @@ RunOutcome thrownOutcome(const StringTable& strings, const std::string& what) {
                         .text = strings.text(str::AnErrorOccured) + "\r\n\r\n" + what}};
 }
 
-// The failure of a page for which memory ran out, as a one-page run reports it.
-RunError outOfMemoryError(const StringTable& strings, const std::string& path) {
-    const std::string& description = strings.text(str::NotEnoughMemoryForPage);
+// The failure of a page for which memory ran out, as a one-page run reports it, ending with
+// what became of the page: unchanged unless it was `written` before memory ran out.
+RunError outOfMemoryError(const StringTable& strings, const std::string& path, bool written) {
+    const std::string description =
+        written ? strings.text(str::NotEnoughMemoryForPage)
+                : strings.format(str::LeftUnchanged, {strings.text(str::NounPage),
+                                                      strings.text(str::NotEnoughMemoryForPage)});
     return {.number = ENOMEM,
             .description = description,
             .path = path,
@@ -320,8 +324,14 @@ RunOutcome RunPagesInParallel(RunKind kind, const std::vector<std::string>& path
                 if (!tellAlone([&] { tell(event, index + 1, count, host, strings); })) lost = true;
             }
             if (lost) page.outcome.statistics = {.failedFiles = 1};
-            if (page.outOfMemory || lost)
-                tellAlone([&] { host.reportError(outOfMemoryError(strings, paths[index])); });
+            if (page.outOfMemory || lost) {
+                const bool written =
+                    std::any_of(page.events.begin(), page.events.end(), [](const PageEvent& event) {
+                        return std::holds_alternative<Written>(event);
+                    });
+                tellAlone(
+                    [&] { host.reportError(outOfMemoryError(strings, paths[index], written)); });
+            }
             addCounters(total, page.outcome.statistics);
             if (page.outcome.kind == RunOutcome::Kind::Failed && !failure)
                 failure = page.outcome.message;

@@ -76,7 +76,13 @@ RunOutcome RunSession::run(const std::vector<std::string>& paths, const FileStep
 void RunSession::pageOutOfMemory(const std::string& path) {
     // Whatever the page held is let go first, so that the report and the next page have room.
     std::string().swap(m_buffer.text());
-    const std::string reason = m_strings.text(str::NotEnoughMemoryForPage);
+    // What became of the page: it holds what was last written to it, or is as it was.
+    const bool written = m_pageOpen && m_path == path && m_pageWritten;
+    const std::string reason =
+        written
+            ? m_strings.text(str::NotEnoughMemoryForPage)
+            : m_strings.format(str::LeftUnchanged, {m_strings.text(str::NounPage),
+                                                    m_strings.text(str::NotEnoughMemoryForPage)});
     if (!m_pageOpen || m_path != path) {
         // A page done with already has its failure row, when it failed.
         if (m_path == path && m_pageFailed) {
@@ -103,6 +109,7 @@ void RunSession::openPage(const std::string& path) {
     m_path = path;
     m_fileName = fileNameOf(path);
     m_pageFailed = false;
+    m_pageWritten = false;
     m_failure.clear();
     m_held.clear();
     m_pageOpen = true;
@@ -177,6 +184,7 @@ void RunSession::save() {
         m_saved = TextFingerprint::of(m_buffer.text());
     m_atLastWrite = replacedSoFar();
     passHeldRecords();
+    m_pageWritten = !m_writing.testMode;
     if (!m_writing.testMode)
         m_host.pageWritten(m_path, {.tags = m_atLastWrite.tags - m_atPageStart.tags,
                                     .texts = m_atLastWrite.texts - m_atPageStart.texts});

@@ -131,6 +131,7 @@ private:
     bool m_pageFailed = false;
     std::string m_failure; // why the page failed, first reason
     bool m_pageOpen = false;
+    bool m_pageWritten = false; // the current page's file was written at least once
     // The current page's records not yet written (or, in test mode, checked).
     std::vector<ReplacementRecord> m_held;
     // The replacement counters when the page was begun, and when its text was last written.

@@ -141,7 +141,10 @@ PageRunResult runPage(PageRunRequest request) {
         result = {};
         outcome.kind = RunOutcome::Kind::Failed;
         outcome.statistics.failedFiles = 1;
-        outcome.message.text = strings.text(str::NotEnoughMemoryForPage);
+        // Whatever it held, the page comes back as it came (below).
+        outcome.message.text = strings.format(
+            str::LeftUnchanged,
+            {strings.text(str::NounPage), strings.text(str::NotEnoughMemoryForPage)});
     }
     if (outcome.statistics.failedFiles > 0) {
         // A page that failed is left as it came, whatever was written before the failure.

@@ -84,7 +84,7 @@ TEST(CliReport, ASymlinkLoopIsReportedAsSuch) {
     const ProcessResult r = cli({"scramble", (dir / "a.html").string()});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "veilpost-cli: " + (dir / "a.html").string() +
-                         ": Too many levels of symbolic links\n");
+                         ": Too many levels of symbolic links: the page was left unchanged\n");
 }
 
 } // namespace

@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         fs::create_directory(dir / "folder.html");
                                         return dir / "folder.html";
                                     },
-                                    "Is a directory"},
+                                    "Is a directory: the page was left unchanged"},
                     SpecialFileCase{"TooLarge",
                                     [](const TempDir& dir) {
                                         // Sparse: takes no room on the disk.

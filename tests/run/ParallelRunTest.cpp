@@ -179,6 +179,30 @@ TEST(ParallelRun, WithoutThreadsACancelBeginsNoFurtherPage) {
     EXPECT_EQ(host.started.size(), 5u);
 }
 
+// The failure line says what became of the page: a page written before memory ran out holds
+// that, and is not said to be unchanged.
+TEST(ParallelRun, APageOutOfMemorySaysWhatBecameOfIt) {
+    const std::vector<std::string> paths = pagePaths(3);
+    for (const bool writtenFirst : {false, true}) {
+        SCOPED_TRACE(writtenFirst);
+        RecordingHost host;
+        RunPagesInParallel(
+            RunKind::Scramble, paths, 1, host, strings(),
+            [&](std::size_t number, const std::string& path, RunHost& pageHost) {
+                if (number == 2) {
+                    if (writtenFirst) pageHost.pageWritten(path, {});
+                    throw std::bad_alloc();
+                }
+                return fakePage(number, path, pageHost);
+            },
+            startingAtMost(0));
+        EXPECT_EQ(host.errors, std::vector<std::string>{
+                                   writtenFirst ? "p2.html: not enough memory for this page"
+                                                : "p2.html: not enough memory for this page: "
+                                                  "the page was left unchanged"});
+    }
+}
+
 // A page for which memory runs out fails alone, with its reason; every other page is done and
 // heard of, whatever the number of threads.
 TEST(ParallelRun, APageOutOfMemoryFailsAlone) {
@@ -199,8 +223,8 @@ TEST(ParallelRun, APageOutOfMemoryFailsAlone) {
             startingAtMost(threads));
         EXPECT_EQ(outcome.kind, RunOutcome::Kind::Completed);
         EXPECT_EQ(outcome.statistics.failedFiles, 7u + 1u); // fakePage fails every seventh
-        EXPECT_EQ(host.errors,
-                  std::vector<std::string>{"p9.html: not enough memory for this page"});
+        EXPECT_EQ(host.errors, std::vector<std::string>{"p9.html: not enough memory for this "
+                                                        "page: the page was left unchanged"});
         EXPECT_EQ(host.started.size(), 50u);
         EXPECT_EQ(host.written.size(), 49u);
         // The failed page's findings are not told: it changed nothing.

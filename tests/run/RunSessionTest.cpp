@@ -30,7 +30,8 @@ TEST(RunSession, APageThatRunsOutOfMemoryFailsAlone) {
     EXPECT_EQ(outcome.statistics.failedFiles, 1u);
     ASSERT_EQ(host.errors.size(), 1u);
     EXPECT_EQ(host.errors[0].path, "huge.htm");
-    EXPECT_EQ(host.errors[0].description, "not enough memory for this page");
+    EXPECT_EQ(host.errors[0].description,
+              "not enough memory for this page: the page was left unchanged");
 }
 
 // A page is written when its text differs from what its file holds (as loaded or last

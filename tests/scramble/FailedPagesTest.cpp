@@ -76,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                                           fs::create_symlink(page.parent_path() / "b.htm", page);
                                           fs::create_symlink(page, page.parent_path() / "b.htm");
                                       },
-                                      "Zu viele Ebenen symbolischer Verkn\xC3\xBCpfungen"},
+                                      "Zu viele Ebenen symbolischer Verkn\xC3\xBCpfungen: die Seite "
+                                      "blieb unver\xC3\xA4ndert"},
                     GermanFailureCase{"NotShiftJis",
                                       [](const fs::path& page) {
                                           writeFile(page,
