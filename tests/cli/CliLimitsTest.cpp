@@ -2,6 +2,7 @@
 // what it gives without them.
 #include "cli/CliRunner.h"
 #include "cli/Jobs.h"
+#include "support/Sanitizers.h"
 
 #include <atomic>
 #include <filesystem>
@@ -41,8 +42,14 @@ ProcessResult cliUnder(const std::string& limit, const std::string& args) {
                       isolatedEnvironment());
 }
 
+// The sanitizers' runtime needs open files (it probes memory through a pipe) and a thread (the
+// leak check at exit) of its own: under these limits it fails where the tool does not.
+constexpr const char* kSanitizerNeedsThem =
+    "the sanitizers' runtime needs the open files and threads this takes away";
+
 // With 64 open files at most, far fewer than a batch of temporaries, every page is written.
 TEST(CliLimits, FewOpenFilesWriteEveryPage) {
+    if (testing_support::kAddressSanitizer) GTEST_SKIP() << kSanitizerNeedsThem;
     TempDir dir;
     makeUniformSite(dir / "site");
     const ProcessResult result =
@@ -58,6 +65,7 @@ TEST(CliLimits, FewOpenFilesWriteEveryPage) {
 // same output, exit code and pages as with threads. Root ignores the limit, so a root run
 // becomes the user nobody for it.
 TEST(CliLimits, WithoutThreadsTheRunsGiveWhatThreadsGive) {
+    if (testing_support::kAddressSanitizer) GTEST_SKIP() << kSanitizerNeedsThem;
     if (::access("/usr/bin/prlimit", X_OK) != 0 || ::access("/usr/bin/setpriv", X_OK) != 0)
         GTEST_SKIP() << "prlimit and setpriv (util-linux) are needed";
     TempDir dir;

@@ -1,5 +1,6 @@
 #include "page/BatchedPageFiles.h"
 
+#include "support/Sanitizers.h"
 #include "support/TempDir.h"
 
 #include <cerrno>
@@ -231,6 +232,8 @@ TEST(BatchedPageFiles, PageThatDoesNotFitAloneFailsAndSaysSo) {
 // The process's limit of open files lowered to a few beyond what it holds: the temporaries of
 // a batch would pass it, so batches are committed early and every page is written.
 TEST(BatchedPageFiles, FewOpenFilesCommitEarlyAndWriteEveryPage) {
+    // The sanitizers' runtime probes memory through a pipe: without a file to spare it fails.
+    if (testing_support::kAddressSanitizer) GTEST_SKIP() << "the sanitizers need open files";
     std::size_t open = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
         ++open;
