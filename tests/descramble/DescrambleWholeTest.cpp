@@ -3,6 +3,7 @@
 #include "codec/HtmlReferences.h"
 #include "codec/Utf8.h"
 #include "descramble/DescrambleRun.h"
+#include "support/BrowserReading.h"
 #include "support/NamedCase.h"
 #include "support/ScriptedHost.h"
 #include "support/TempDir.h"
@@ -17,22 +18,8 @@ using testing_support::kEnglish;
 using testing_support::readFile;
 using testing_support::ScriptedHost;
 using testing_support::TempDir;
+using testing_support::withReferencesResolved;
 using testing_support::writeFile;
-
-// What a browser shows of page text: every character reference it reads as its character(s).
-std::string asTextReads(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size();) {
-        if (const auto reference = htmlReferenceAt(text, i)) {
-            appendUtf8(out, reference->character);
-            if (reference->second) appendUtf8(out, reference->second);
-            i += reference->length;
-        } else {
-            out += text[i++];
-        }
-    }
-    return out;
-}
 
 struct WholeCase : testing_support::NamedCase<WholeCase> {
     std::string page, descrambled;
@@ -50,7 +37,7 @@ TEST_P(DescrambleWhole, TurnsBackWhatWasScrambledAndNothingElse) {
     const std::string descrambled = readFile(dir / "p.htm");
     EXPECT_EQ(descrambled, GetParam().descrambled);
     if (GetParam().readsAsText) {
-        EXPECT_EQ(asTextReads(descrambled), asTextReads(GetParam().page));
+        EXPECT_EQ(withReferencesResolved(descrambled), withReferencesResolved(GetParam().page));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "codec/Utf8.h"
 #include "descramble/DescrambleRun.h"
 #include "scramble/ScrambleRun.h"
+#include "support/BrowserReading.h"
 #include "support/CorpusPages.h"
 #include "support/NamedCase.h"
 #include "support/ScriptedHost.h"
@@ -25,21 +26,7 @@ using testing_support::writeFile;
 
 using testing_support::kEnglish;
 using testing_support::MemoryPageFiles;
-
-// What a browser shows of page text: every character reference as its character(s).
-std::string withReferencesResolved(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size();) {
-        if (const auto reference = htmlReferenceAt(text, i)) {
-            appendUtf8(out, reference->character);
-            if (reference->second) appendUtf8(out, reference->second);
-            i += reference->length;
-        } else {
-            out += text[i++];
-        }
-    }
-    return out;
-}
+using testing_support::withReferencesResolved;
 
 struct RoundTripCase : testing_support::NamedCase<RoundTripCase> {
     std::string page;

@@ -4,30 +4,11 @@
 #include "codec/CharacterReferences.h"
 #include "codec/DescrambleReferences.h"
 #include "codec/Encoder.h"
-#include "codec/HtmlReferences.h"
 #include "codec/Utf8.h"
 #include "fuzz/FuzzSupport.h"
+#include "support/BrowserReading.h"
 
 using namespace veilpost;
-
-namespace {
-
-// What a browser shows of page text: every reference it reads as its character(s).
-std::string asTextReads(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size();) {
-        if (const auto reference = htmlReferenceAt(text, i)) {
-            appendUtf8(out, reference->character);
-            if (reference->second) appendUtf8(out, reference->second);
-            i += reference->length;
-        } else {
-            out += text[i++];
-        }
-    }
-    return out;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -50,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         const std::string written = DescrambleReferences(text, reach);
         fuzz::require(written.size() <= text.size(), "the descramble never lengthens the text");
-        fuzz::require(asTextReads(written) == asTextReads(text),
+        fuzz::require(testing_support::withReferencesResolved(written) ==
+                          testing_support::withReferencesResolved(text),
                       "descrambled text reads as the text did");
     }
     return 0;

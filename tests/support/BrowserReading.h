@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codec/HtmlReferences.h"
 #include "codec/Utf8.h"
 #include "codec/Windows1252.h"
 #include "search/TextSearch.h"
@@ -42,6 +43,22 @@ namespace veilpost::testing_support {
     }
     replaceAllIgnoreCase(out, CaseInsensitivePattern("href="),
                          [](std::string_view) { return std::string("href="); });
+    return out;
+}
+
+// What a browser shows of page text: every character reference it reads (named ones, and those
+// without ";", included) as its character(s).
+[[nodiscard]] inline std::string withReferencesResolved(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        if (const auto reference = htmlReferenceAt(text, i)) {
+            appendUtf8(out, reference->character);
+            if (reference->second) appendUtf8(out, reference->second);
+            i += reference->length;
+        } else {
+            out += text[i++];
+        }
+    }
     return out;
 }
 
