@@ -123,7 +123,11 @@ void encodeAddress(std::string_view text, std::string& out) {
     }
     for (std::size_t pos = 0; pos < text.size();) {
         const Unit unit = unitAt(text, pos);
-        if (isAsciiAlphanumericCharacter(unit.character)) {
+        // A reference without ";" stays as written, as the scramble keeps it: an escape in its
+        // place would be read differently where the reference ends the value's text.
+        const bool reference = unit.end > unit.begin + 1;
+        if (isAsciiAlphanumericCharacter(unit.character) &&
+            (!reference || text[unit.end - 1] == ';')) {
             out += '%';
             out += kUpperHex[unit.character >> 4];
             out += kUpperHex[unit.character & 0xF];

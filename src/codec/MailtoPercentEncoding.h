@@ -15,7 +15,8 @@ namespace veilpost {
 // "subject", "body" and every other field, the "#" part and blanks before "mailto:" are not.
 
 // The target with every ASCII letter and digit of its addresses written as a percent escape in
-// upper-case hexadecimal, also where a numeric reference wrote it: "mailto:ann@x.org?cc=b@y.de"
+// upper-case hexadecimal, also where a numeric reference with ";" wrote it ("&#97;"; one without
+// stays as written): "mailto:ann@x.org?cc=b@y.de"
 // gives "mailto:%61%6E%6E@%78.%6F%72%67?cc=%62@%79.%64%65". An address that already holds a
 // percent escape ("list%40host") stays as written: a parser reads no address in it either. A
 // target that does not begin with "mailto:" (any letter case) comes back as it is.

@@ -51,6 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PercentEncodeMailtoAddresses, EscapesLettersThatReferencesWrote) {
     EXPECT_EQ(percentEncodeMailtoAddresses("mailto:&#97;n&#x6E;@x&#64;y"),
               "mailto:%61%6E%6E@%78&#64;%79");
+    // Without ";" a reference stays as the scramble keeps it.
+    EXPECT_EQ(percentEncodeMailtoAddresses("mailto:a&#98-@c"), "mailto:%61&#98-@%63");
     // A legacy name without ";" before "=" is text in an attribute value: "&copy=" separates.
     EXPECT_EQ(percentEncodeMailtoAddresses("mailto:a@b?subject=1&copy=2&cc=c@d"),
               "mailto:%61@%62?subject=1&copy=2&cc=%63@%64");
