@@ -259,8 +259,9 @@ const std::array<Entry, StringTable::kLastId - StringTable::kFirstId + 1>& entri
         {276, "Deutsch", "Deutsch"},
         {277, "No page changed: there is nothing to download.",
          "Keine Seite wurde geändert: es gibt nichts herunterzuladen."},
-        {278, "The folder was not opened for writing: its pages are read, and the changed pages "
-              "can be downloaded as a zip.",
+        {278,
+         "The folder was not opened for writing: its pages are read, and the changed pages "
+         "can be downloaded as a zip.",
          "Der Ordner wurde nicht zum Schreiben geöffnet: seine Seiten werden gelesen, die "
          "geänderten lassen sich als ZIP herunterladen."},
         {279, "The engine could not be loaded: %1", "Die Engine ließ sich nicht laden: %1"},
@@ -295,6 +296,48 @@ const std::array<Entry, StringTable::kLastId - StringTable::kFirstId + 1>& entri
         {288, "The zip could not be made: %1", "Das ZIP ließ sich nicht erstellen: %1"},
         {289, "inside <xmp> or <plaintext>: left as it is, browsers show it literally",
          "in <xmp> oder <plaintext>: bleibt, wie es ist, Browser zeigen es wörtlich"},
+        // The options that protect addresses from harvesters built on an HTML parser.
+        {290, "Protect mailto: links from parsing harvesters (percent-encode the address)",
+         "mailto:-Links vor parsenden Sammlern schützen (Adresse prozentkodieren)"},
+        {291, "Protect addresses in the text from parsing harvesters (hidden break)",
+         "Adressen im Text vor parsenden Sammlern schützen (versteckte Unterbrechung)"},
+        // Kept free for other work.
+        {292, "", ""},
+        {293, "", ""},
+        {294, "", ""},
+        {295, "", ""},
+        {296, "", ""},
+        {297, "", ""},
+        {298, "", ""},
+        {299, "", ""},
+        // What the audit's readers that decode references say about an address; %1 (or %2)
+        // is the advice (306 to 311).
+        {300, "mailto: link readable once references are decoded: %1",
+         "mailto:-Link, lesbar, sobald Referenzen dekodiert werden: %1"},
+        {301, "address in the text readable once references are decoded: %1",
+         "Adresse im Text, lesbar, sobald Referenzen dekodiert werden: %1"},
+        {302, "address after '%1' readable once references are decoded: %2",
+         "Adresse nach '%1', lesbar, sobald Referenzen dekodiert werden: %2"},
+        {303, "address at the very start of the page readable once references are decoded: %1",
+         "Adresse ganz am Anfang der Seite, lesbar, sobald Referenzen dekodiert werden: %1"},
+        {304,
+         "address split over elements or comments, which an HTML parser joins: write it in one "
+         "piece and %1",
+         "Adresse über Elemente oder Kommentare verteilt, die ein HTML-Parser zusammenfügt: in "
+         "einem Stück schreiben und %1"},
+        {305,
+         "in an attribute value (title, alt, content, ...): readable once references are "
+         "decoded, only leaving it out hides it",
+         "in einem Attributwert (title, alt, content, ...): lesbar, sobald Referenzen dekodiert "
+         "werden, nur Weglassen verbirgt sie"},
+        {306, "use --protect links", "--protect links verwenden"},
+        {307, "use --protect links with --all-links", "--protect links mit --all-links verwenden"},
+        {308, "use --protect text", "--protect text verwenden"},
+        {309, "use --protect text with --all-addresses",
+         "--protect text mit --all-addresses verwenden"},
+        {310, "tick \"%1\" in the options", "in den Optionen \"%1\" ankreuzen"},
+        {311, "tick \"%1\" and \"%2\" in the options",
+         "in den Optionen \"%1\" und \"%2\" ankreuzen"},
     }};
     return table;
 }
