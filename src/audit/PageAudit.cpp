@@ -1,7 +1,9 @@
 #include "audit/PageAudit.h"
 
 #include "audit/ClassicReach.h"
+#include "audit/DecodedAudit.h"
 #include "audit/HarvestedAddresses.h"
+#include "audit/ParserAudit.h"
 #include "codec/CaseFold.h"
 #include "codec/CharacterReferences.h"
 #include "codec/HtmlReferences.h"
@@ -208,20 +210,8 @@ std::string withArgument(std::string text, std::string_view argument) {
     return text;
 }
 
-} // namespace
-
-std::vector<AuditFinding> AuditPage(std::string_view pageText) {
-    if (pageText.empty()) return {};
-    const std::vector<WebArchivePart> parts = readWebArchive(pageText);
-    if (parts.empty()) return Auditor(pageText).run();
-    // A web archive: the HTML of each part as a browser reads it, each finding placed where
-    // the archive writes it.
-    std::vector<AuditFinding> findings;
-    for (const WebArchivePart& part : parts)
-        for (AuditFinding& finding : Auditor(part.text).run()) {
-            finding.offset = part.archiveOffset(finding.offset);
-            findings.push_back(std::move(finding));
-        }
+// Gives each finding (in page order) the line and column of its offset.
+void placeFindings(std::string_view pageText, std::vector<AuditFinding>& findings) {
     std::size_t line = 1, column = 1, scanned = 0;
     for (AuditFinding& finding : findings) {
         for (; scanned < finding.offset; ++scanned) {
@@ -235,7 +225,68 @@ std::vector<AuditFinding> AuditPage(std::string_view pageText) {
         finding.line = line;
         finding.column = column;
     }
+}
+
+std::vector<AuditFinding> readPage(std::string_view pageText, AuditReader reader) {
+    switch (reader) {
+    case AuditReader::Raw:
+        return Auditor(pageText).run();
+    case AuditReader::Decoded:
+        return AuditDecodedPage(pageText);
+    case AuditReader::Parser:
+        return AuditParsedPage(pageText);
+    }
+    return {};
+}
+
+// What follows "%1" in a reason: the option that hides the address, on the command line or in
+// the desktop program, with the one that reaches it where the default does not.
+std::string protectAdvice(const StringTable& strings, AuditAdvice advice, int commandLine,
+                          int option, int reachOption = 0) {
+    if (advice == AuditAdvice::CommandLine) return strings.text(commandLine);
+    if (reachOption == 0) return strings.format(str::AdviceTickOption, {strings.text(option)});
+    return strings.format(str::AdviceTickTwoOptions,
+                          {strings.text(option), strings.text(reachOption)});
+}
+
+} // namespace
+
+std::vector<AuditFinding> AuditPage(std::string_view pageText) {
+    return AuditPage(pageText, AuditReader::Raw);
+}
+
+std::vector<AuditFinding> AuditPage(std::string_view pageText, AuditReader reader) {
+    if (pageText.empty()) return {};
+    const std::vector<WebArchivePart> parts = readWebArchive(pageText);
+    if (parts.empty()) {
+        // The raw reader places its findings as it goes.
+        if (reader == AuditReader::Raw) return Auditor(pageText).run();
+        std::vector<AuditFinding> findings = readPage(pageText, reader);
+        placeFindings(pageText, findings);
+        return findings;
+    }
+    // A web archive: the HTML of each part as a browser reads it, each finding placed where
+    // the archive writes it.
+    std::vector<AuditFinding> findings;
+    for (const WebArchivePart& part : parts)
+        for (AuditFinding& finding : readPage(part.text, reader)) {
+            finding.offset = part.archiveOffset(finding.offset);
+            findings.push_back(std::move(finding));
+        }
+    placeFindings(pageText, findings);
     return findings;
+}
+
+const char* auditReaderName(AuditReader reader) {
+    switch (reader) {
+    case AuditReader::Raw:
+        return "raw";
+    case AuditReader::Decoded:
+        return "decoded";
+    case AuditReader::Parser:
+        return "parser";
+    }
+    return "";
 }
 
 std::string auditReasonText(const AuditFinding& finding, const StringTable& strings,
@@ -282,6 +333,34 @@ std::string auditReasonText(const AuditFinding& finding, const StringTable& stri
         return strings.text(str::ReasonNotUtf8);
     case AuditReason::LiteralText:
         return strings.text(str::ReasonLiteralText);
+    case AuditReason::LinkNotProtected:
+        return strings.format(str::ReasonLinkNotProtected,
+                              {protectAdvice(strings, advice, str::AdviceProtectLinksCommandLine,
+                                             str::ProtectLinksOption)});
+    case AuditReason::LinkShapeNotProtected:
+        return strings.format(
+            str::ReasonLinkNotProtected,
+            {protectAdvice(strings, advice, str::AdviceProtectLinksAllLinksCommandLine,
+                           str::ProtectLinksOption, str::AllLinksOption)});
+    case AuditReason::TextNotProtected:
+        return strings.format(str::ReasonTextNotProtected,
+                              {protectAdvice(strings, advice, str::AdviceProtectTextCommandLine,
+                                             str::ProtectTextOption)});
+    case AuditReason::TextAfterCharacterNotProtected: {
+        const std::string reach =
+            protectAdvice(strings, advice, str::AdviceProtectTextAllAddressesCommandLine,
+                          str::ProtectTextOption, str::AllAddressesOption);
+        if (finding.character.empty())
+            return strings.format(str::ReasonTextAtPageStartNotProtected, {reach});
+        return strings.format(str::ReasonTextAfterCharacterNotProtected,
+                              {finding.character, reach});
+    }
+    case AuditReason::JoinedText:
+        return strings.format(str::ReasonJoinedText,
+                              {protectAdvice(strings, advice, str::AdviceProtectTextCommandLine,
+                                             str::ProtectTextOption)});
+    case AuditReason::AttributeValue:
+        return strings.text(str::ReasonAttributeValue);
     }
     return {};
 }
@@ -326,6 +405,18 @@ const char* auditReasonName(AuditReason reason) {
         return "not-utf-8";
     case AuditReason::LiteralText:
         return "literal-text";
+    case AuditReason::LinkNotProtected:
+        return "link-not-protected";
+    case AuditReason::LinkShapeNotProtected:
+        return "link-shape-not-protected";
+    case AuditReason::TextNotProtected:
+        return "text-not-protected";
+    case AuditReason::TextAfterCharacterNotProtected:
+        return "text-after-character-not-protected";
+    case AuditReason::JoinedText:
+        return "joined-text";
+    case AuditReason::AttributeValue:
+        return "attribute-value";
     }
     return "";
 }
