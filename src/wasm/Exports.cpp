@@ -3,8 +3,8 @@
 // reads out and then frees (vp_result_*). Plain functions and numbers: no binding library,
 // so the glue stays small.
 #include "codec/Encoder.h"
-#include "codec/ScrambleRandom.h"
 #include "codec/JsonString.h"
+#include "codec/ScrambleRandom.h"
 #include "codec/StreamCodec.h"
 #include "strings/StringTable.h"
 #include "wasm/PageRun.h"
@@ -50,7 +50,7 @@ TagFilter targetFilter(int targets) {
 }
 
 ScrambleMethod scrambleMethod(int method) {
-    return method == 0 ? ScrambleMethod::Decimal
+    return method == 0   ? ScrambleMethod::Decimal
            : method == 1 ? ScrambleMethod::Hexadecimal
                          : ScrambleMethod::Mixed;
 }
@@ -160,7 +160,8 @@ EMSCRIPTEN_KEEPALIVE Result* vp_string_table() {
             const StringTable strings(language);
             result->json += language == Language::English ? ", \"en\": [" : "], \"de\": [";
             for (int id = StringTable::kFirstId; id <= StringTable::kLastId; ++id)
-                result->json += (id == StringTable::kFirstId ? "" : ", ") + jsonString(strings.text(id));
+                result->json +=
+                    (id == StringTable::kFirstId ? "" : ", ") + jsonString(strings.text(id));
         }
         result->json += "]}";
         return result;

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "strings/StringTable.h"
-
 #include "run/RunSession.h"
 #include "scramble/LinkRewrite.h"
+#include "strings/StringTable.h"
 
 #include <cstdint>
 #include <optional>
@@ -23,10 +22,10 @@ enum class PageReadFailure {
 // One page handed over by the caller, and how to treat it.
 struct PageRunRequest {
     RunKind kind = RunKind::Scramble;
-    std::string input;         // the page's bytes, or its text (UTF-8) when decodedText
-    bool decodedText = false;  // the caller decoded the page: no encoding is sniffed
-    LinkRewriteOptions links{}; // scramble: everything; descramble: allLinks only
-    std::optional<std::uint64_t> seed{}; // as the command line's --seed
+    std::string input;                     // the page's bytes, or its text (UTF-8) when decodedText
+    bool decodedText = false;              // the caller decoded the page: no encoding is sniffed
+    LinkRewriteOptions links{};            // scramble: everything; descramble: allLinks only
+    std::optional<std::uint64_t> seed{};   // as the command line's --seed
     Language language = Language::English; // of the reasons: the command line's are English
     PageReadFailure readFailure = PageReadFailure::None;
 };
