@@ -153,12 +153,13 @@ PageRunResult runPage(PageRunRequest request) {
     return result;
 }
 
-std::string auditPageJson(const std::string& input, bool decodedText, Language language) {
+std::string auditPageJson(const std::string& input, bool decodedText, Language language,
+                          AuditReader reader) {
     const StringTable strings(language);
     // Bytes are read as a run reads them: a page that cannot be read has no findings and is
     // not clean either, and says why.
-    PageBytesAudit audit =
-        decodedText ? PageBytesAudit{.findings = AuditPage(input)} : AuditPageBytes(input, strings);
+    PageBytesAudit audit = decodedText ? PageBytesAudit{.findings = AuditPage(input, reader)}
+                                       : AuditPageBytes(input, strings, reader);
     const std::vector<AuditFinding>& findings = audit.findings;
     std::string out = "{\"findings\": [";
     const char* separator = "";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audit/PageAudit.h"
 #include "run/RunSession.h"
 #include "scramble/LinkRewrite.h"
 #include "strings/StringTable.h"
@@ -46,7 +47,9 @@ struct PageRunResult {
 // The audit of one page: {"findings": [...]} (and "error" for a page it cannot read) with the
 // fields of the command line's json audit
 // (line, column, text, reason, character, explanation), without the path.
+// `reader` reads the page as the command line's --reader does.
 [[nodiscard]] std::string auditPageJson(const std::string& input, bool decodedText,
-                                        Language language = Language::English);
+                                        Language language = Language::English,
+                                        AuditReader reader = AuditReader::Raw);
 
 } // namespace veilpost::wasm
