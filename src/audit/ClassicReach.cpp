@@ -1,16 +1,16 @@
 #include "audit/ClassicReach.h"
 
+#include "codec/Utf8.h"
 #include "html/AnchorScanner.h"
 #include "html/HrefRewrite.h"
+#include "html/LinkScheme.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace veilpost {
 
-ClassicReach::ClassicReach(std::string_view page,
-                           const std::function<bool(std::string_view)>& rewrites)
-    : m_copy(page) {
+ClassicReach::ClassicReach(std::string_view page) : m_copy(page) {
     // A marker byte that the page does not hold; without one, nothing counts as reached.
     for (char candidate = 1; candidate < 9; ++candidate)
         if (page.find(candidate) == std::string_view::npos) {
@@ -20,7 +20,7 @@ ClassicReach::ClassicReach(std::string_view page,
     if (m_marker == 0) return;
     std::vector<std::string> done;
     for (const std::string& target : FindAnchorTags(page)) {
-        if (!rewrites(target)) continue;
+        if (!isMailtoTarget(target) || holdsIllFormedUtf8(target)) continue;
         if (std::find(done.begin(), done.end(), target) != done.end()) continue;
         done.push_back(target);
         rewriteHrefValues(m_copy, target,

@@ -1,17 +1,16 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
 namespace veilpost {
 
-// The bytes of a page that the classic anchor scan's link rewrite reaches: the targets of
-// FindAnchorTags for which `rewrites` holds, wherever rewriteHrefValues writes them. The
-// rewrite itself is run on a copy, with each target replaced by as many marker bytes.
+// The bytes of a page that the classic anchor scan's link rewrite reaches (its mailto:
+// targets, wherever rewriteHrefValues writes them): the rewrite itself is run on a copy, with
+// each target replaced by as many marker bytes.
 class ClassicReach {
 public:
-    ClassicReach(std::string_view page, const std::function<bool(std::string_view)>& rewrites);
+    explicit ClassicReach(std::string_view page);
 
     // True when the rewrite writes over byte `pos` of the page.
     [[nodiscard]] bool reaches(std::size_t pos) const {

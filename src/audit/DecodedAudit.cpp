@@ -26,8 +26,7 @@ AuditReason reasonAt(std::string_view page, ReadingPlaces& places, std::size_t p
                 if (attribute.hasValue && attribute.valueBegin <= pos && pos < attribute.valueEnd)
                     return places.attributeReason(
                         *tag, attribute,
-                        decodeReferences(attribute.value(page), ReadingContext::AttributeValue),
-                        pos);
+                        decodeReferences(attribute.value(page), ReadingContext::AttributeValue));
         return AuditReason::AttributeValue;
     }
     places.textReason(addressBegin, finding);
@@ -38,8 +37,9 @@ AuditReason reasonAt(std::string_view page, ReadingPlaces& places, std::size_t p
 
 std::vector<AuditFinding> AuditDecodedPage(std::string_view page) {
     // html.unescape reads the whole page as one text.
-    SourceMappedText decoded;
-    decoded.appendDecoded(page, 0, page.size(), ReadingContext::Text);
+    SourceMappedText decoded(page);
+    decoded.reserve(page.size());
+    decoded.appendDecoded(0, page.size(), ReadingContext::Text);
     const std::string& text = decoded.text();
     std::vector<AuditFinding> findings;
     // The page's structure is read only for a page that has something to place.

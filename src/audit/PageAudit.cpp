@@ -53,9 +53,7 @@ class Auditor {
 public:
     explicit Auditor(std::string_view text)
         : m_text(text), m_tokens(TokenizeHtml(text)), m_links(FindBrowserLinks(m_tokens, text)),
-          m_rawText(text), m_classic(text, [](std::string_view target) {
-              return isMailtoTarget(target) && !holdsIllFormedUtf8(target);
-          }) {}
+          m_rawText(text), m_classic(text) {}
 
     std::vector<AuditFinding> run() {
         std::vector<AuditFinding> findings;

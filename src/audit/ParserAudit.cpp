@@ -22,7 +22,9 @@ constexpr HarvestRules kLiteralTextRules{.referencesHide = true, .percentEscapes
 class ParserReading {
 public:
     explicit ParserReading(std::string_view page)
-        : m_page(page), m_tokens(TokenizeHtml(page)), m_places(page, m_tokens) {}
+        : m_page(page), m_tokens(TokenizeHtml(page)), m_places(page, m_tokens), m_joined(page) {
+        m_joined.reserve(page.size());
+    }
 
     std::vector<AuditFinding> run() {
         walkPage();
@@ -76,16 +78,16 @@ private:
             const char afterSlash = pageEndsAfterSlash ? '\0' : m_page[lt + 2];
             if (isAsciiAlpha(next) ||
                 (next == '/' && (pageEndsAfterSlash || isAsciiAlpha(afterSlash)))) {
-                m_joined.appendDecoded(m_page, from, lt, ReadingContext::Text);
+                m_joined.appendDecoded(from, lt, ReadingContext::Text);
                 return;
             }
             if (next == '/' && afterSlash == '>') {
-                m_joined.appendDecoded(m_page, from, lt, ReadingContext::Text);
+                m_joined.appendDecoded(from, lt, ReadingContext::Text);
                 from = lt + 3;
                 lt += 2;
             }
         }
-        m_joined.appendDecoded(m_page, from, end, ReadingContext::Text);
+        m_joined.appendDecoded(from, end, ReadingContext::Text);
     }
 
     // Every attribute value as the parser decodes it, each a text of its own; of a name that
@@ -101,15 +103,14 @@ private:
             if (std::any_of(tag.attributes.begin(), tag.attributes.begin() + i,
                             [&](const HtmlAttribute& a) { return a.name == attribute.name; }))
                 continue;
-            SourceMappedText text;
-            text.appendDecoded(m_page, attribute.valueBegin, attribute.valueEnd,
+            SourceMappedText text(m_page);
+            text.appendDecoded(attribute.valueBegin, attribute.valueEnd,
                                ReadingContext::AttributeValue);
             for (const HarvestedItem& item : findHarvestedItems(text.text(), kDecodedTextRules)) {
                 if (item.at == std::string_view::npos) continue;
                 AuditFinding finding = findingOf(text, item);
                 if (finding.reason != AuditReason::NotUtf8)
-                    finding.reason =
-                        m_places.attributeReason(tag, attribute, text.text(), finding.offset);
+                    finding.reason = m_places.attributeReason(tag, attribute, text.text());
                 m_findings.push_back(std::move(finding));
             }
         }
@@ -132,9 +133,9 @@ private:
         }
         // Title and textarea decode their references; xmp, plaintext, iframe and the like do not.
         if (content.element == "title" || content.element == "textarea")
-            m_joined.appendDecoded(m_page, content.begin, content.end, ReadingContext::Text);
+            m_joined.appendDecoded(content.begin, content.end, ReadingContext::Text);
         else
-            m_joined.appendLiteral(m_page, content.begin, content.end);
+            m_joined.appendLiteral(content.begin, content.end);
         m_joined.startPiece();
     }
 

@@ -5,7 +5,9 @@
 #include "codec/CaseFold.h"
 #include "codec/HtmlReferences.h"
 #include "codec/Utf8.h"
+#include "html/AnchorScanner.h"
 #include "html/BrowserLinks.h"
+#include "html/HtmlText.h"
 #include "html/LinkScheme.h"
 #include "search/AddressLead.h"
 
@@ -27,6 +29,18 @@ bool isLinkAttribute(const HtmlTag& tag, const HtmlAttribute& attribute) {
     if (tag.name == "a" || tag.name == "area" || tag.name == "link")
         return attribute.name == "href";
     return tag.name == "form" && attribute.name == "action";
+}
+
+// A key under which texts that equalsIgnoreCase takes for equal are equal.
+std::string caseFolded(std::string_view text) {
+    std::string key;
+    key.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const DecodedChar c = decodeUtf8At(text, i);
+        appendUtf8(key, foldCase(c.codePoint));
+        i += c.length;
+    }
+    return key;
 }
 
 } // namespace
@@ -62,19 +76,38 @@ std::optional<AuditReason> ReadingPlaces::rawContentReason(const HtmlSpan& conte
 }
 
 AuditReason ReadingPlaces::attributeReason(const HtmlTag& tag, const HtmlAttribute& attribute,
-                                           std::string_view decodedValue, std::size_t pos) {
+                                           std::string_view decodedValue) {
     if (isLinkAttribute(tag, attribute) && isMailtoTarget(trimmedLinkValue(decodedValue))) {
-        // The anchor scan's targets as a scramble rewrites them, already scrambled or not.
-        if (!m_classicReach)
-            m_classicReach.emplace(m_page, [](std::string_view target) {
-                return isMailtoTarget(
-                    trimmedLinkValue(decodeReferences(target, ReadingContext::AttributeValue)));
-            });
-        return m_classicReach->reaches(pos) ? AuditReason::LinkNotProtected
-                                            : AuditReason::LinkShapeNotProtected;
+        return reachedByAnchorScan(attribute) ? AuditReason::LinkNotProtected
+                                              : AuditReason::LinkShapeNotProtected;
     }
     if (attribute.name == "value") return AuditReason::FormValue;
     return AuditReason::AttributeValue;
+}
+
+bool ReadingPlaces::reachedByAnchorScan(const HtmlAttribute& attribute) {
+    // As rewriteHrefValues finds a target: right after "href=\"" and before the closing quote,
+    // or right after "href=" and before a blank or ">".
+    const std::string_view value = attribute.value(m_page);
+    const bool quoted = attribute.quote == '"' && attribute.valueBegin == attribute.equals + 2;
+    const bool unquoted = attribute.quote == 0 && attribute.valueBegin == attribute.equals + 1 &&
+                          isUnquotedValue(value);
+    if (attribute.name != "href" || attribute.nameEnd != attribute.equals || !(quoted || unquoted))
+        return false;
+    if (!m_anchorTargets) {
+        // One look-up per link instead of a rewrite of the page per target.
+        m_anchorTargets.emplace();
+        for (const std::string& target : FindAnchorTags(m_page)) {
+            if (!isMailtoTarget(
+                    trimmedLinkValue(decodeReferences(target, ReadingContext::AttributeValue))))
+                continue;
+            m_anchorTargets->quoted.insert(caseFolded(target));
+            const std::string_view bare = withoutTrailingBlanks(target);
+            if (isUnquotedValue(bare)) m_anchorTargets->unquoted.insert(caseFolded(bare));
+        }
+    }
+    return (quoted ? m_anchorTargets->quoted : m_anchorTargets->unquoted)
+        .contains(caseFolded(value));
 }
 
 void ReadingPlaces::textReason(std::size_t addressBegin, AuditFinding& finding) const {
@@ -86,8 +119,10 @@ void ReadingPlaces::textReason(std::size_t addressBegin, AuditFinding& finding) 
         if (!isPassAddressChar(decodeUtf8At(m_page, prev).codePoint)) break;
         start = prev;
     }
-    for (std::size_t amp = m_page.find('&', start); amp < addressBegin;
-         amp = m_page.find('&', amp + 1))
+    // (Searched only up to the address: a page without "&" after it is not read to its end.)
+    const std::string_view upToAddress = m_page.substr(0, addressBegin);
+    for (std::size_t amp = upToAddress.find('&', start); amp != std::string_view::npos;
+         amp = upToAddress.find('&', amp + 1))
         if (const auto reference = htmlReferenceAt(m_page, amp)) {
             amp += reference->length - 1;
             if (amp < addressBegin) start = amp + 1;

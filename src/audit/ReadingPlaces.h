@@ -1,12 +1,13 @@
 #pragma once
 
-#include "audit/ClassicReach.h"
 #include "audit/PageAudit.h"
 #include "html/HtmlTokenizer.h"
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 
 namespace veilpost {
 
@@ -30,12 +31,11 @@ public:
     // <plaintext>; nothing for the rest (title, textarea, ...), which is text.
     [[nodiscard]] std::optional<AuditReason> rawContentReason(const HtmlSpan& content) const;
 
-    // The reason of a finding at page byte `pos` in the value of `attribute` of the start tag
-    // `tag`, a value that reads `decodedValue`: a mailto: link target (--protect links, with
-    // --all-links for a link the anchor scan does not reach), a form field's value, or any
-    // other attribute value.
+    // The reason of a finding in the value of `attribute` of the start tag `tag`, a value that
+    // reads `decodedValue`: a mailto: link target (--protect links, with --all-links for a link
+    // the anchor scan does not reach), a form field's value, or any other attribute value.
     [[nodiscard]] AuditReason attributeReason(const HtmlTag& tag, const HtmlAttribute& attribute,
-                                              std::string_view decodedValue, std::size_t pos);
+                                              std::string_view decodedValue);
 
     // The reason of a finding in the text whose address (without "mailto:") begins at page byte
     // `addressBegin`: as the plain-text pass would take it, after a lead character
@@ -44,9 +44,19 @@ public:
     void textReason(std::size_t addressBegin, AuditFinding& finding) const;
 
 private:
+    // Whether the anchor scan's link rewrite writes over this link value: a target that the
+    // scan takes from an "<a " tag (a mailto: one once its references are decoded), written
+    // href="target" or href=target, in any letter case, wherever it stands.
+    [[nodiscard]] bool reachedByAnchorScan(const HtmlAttribute& attribute);
+
     std::string_view m_page;
     const HtmlTokens& m_tokens;
-    std::optional<ClassicReach> m_classicReach; // made when a link first needs it
+    // The anchor scan's mailto: targets, case folded: as written, and without the blanks the
+    // scan leaves after an unquoted one. Made when a link first needs them.
+    struct AnchorTargets {
+        std::unordered_set<std::string> quoted, unquoted;
+    };
+    std::optional<AnchorTargets> m_anchorTargets;
 };
 
 } // namespace veilpost

@@ -13,15 +13,41 @@ void SourceMappedText::startPiece() {
         m_pieces.push_back(m_text.size());
 }
 
-void SourceMappedText::appendLiteral(std::string_view page, std::size_t begin, std::size_t end) {
-    if (begin >= end) return;
-    m_segments.push_back({m_text.size(), begin, false});
-    m_text.append(page.substr(begin, end - begin));
+namespace {
+
+// A run of references is read again from its start to place a character in it: a run is cut
+// after this many, so that placing stays quick in a page that is references from end to end.
+constexpr unsigned kLongestRun = 64;
+
+// How many bytes appendUtf8 writes for `c`.
+std::size_t utf8Length(char32_t c) {
+    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return 3;
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
 }
 
-void SourceMappedText::appendDecoded(std::string_view page, std::size_t begin, std::size_t end,
-                                     ReadingContext context) {
-    const std::string_view bounded = page.substr(0, end);
+} // namespace
+
+void SourceMappedText::appendLiteral(std::size_t begin, std::size_t end) {
+    if (begin >= end) return;
+    m_segments.push_back({m_text.size(), begin, end, 0});
+    m_text.append(m_page.substr(begin, end - begin));
+}
+
+void SourceMappedText::appendReference(std::size_t amp, std::size_t after, char32_t first,
+                                       char32_t second) {
+    Segment* run = m_segments.empty() ? nullptr : &m_segments.back();
+    if (run && run->references > 0 && run->references < kLongestRun && run->pageEnd == amp) {
+        run->pageEnd = after;
+        ++run->references;
+    } else {
+        m_segments.push_back({m_text.size(), amp, after, 1});
+    }
+    appendUtf8(m_text, first);
+    if (second != 0) appendUtf8(m_text, second);
+}
+
+void SourceMappedText::appendDecoded(std::size_t begin, std::size_t end, ReadingContext context) {
+    const std::string_view bounded = m_page.substr(0, end);
     std::size_t copied = begin;
     for (std::size_t amp = bounded.find('&', begin); amp != std::string_view::npos;
          amp = bounded.find('&', amp + 1)) {
@@ -32,14 +58,12 @@ void SourceMappedText::appendDecoded(std::string_view page, std::size_t begin, s
             bounded[after - 1] != ';' && after < end &&
             (bounded[after] == '=' || isAsciiAlphanumeric(bounded[after])))
             continue;
-        appendLiteral(page, copied, amp);
-        m_segments.push_back({m_text.size(), amp, true});
-        appendUtf8(m_text, reference->character);
-        if (reference->second != 0) appendUtf8(m_text, reference->second);
+        appendLiteral(copied, amp);
+        appendReference(amp, after, reference->character, reference->second);
         copied = after;
         amp = after - 1;
     }
-    appendLiteral(page, copied, end);
+    appendLiteral(copied, end);
 }
 
 std::size_t SourceMappedText::pageOffset(std::size_t pos) const {
@@ -48,7 +72,18 @@ std::size_t SourceMappedText::pageOffset(std::size_t pos) const {
                          [](std::size_t p, const Segment& s) { return p < s.textBegin; });
     if (it == m_segments.begin()) return 0;
     const Segment& segment = *std::prev(it);
-    return segment.reference ? segment.pageBegin : segment.pageBegin + (pos - segment.textBegin);
+    if (segment.references == 0) return segment.pageBegin + (pos - segment.textBegin);
+    // The run read again, up to the reference that wrote byte `pos`.
+    const std::string_view run = m_page.substr(0, segment.pageEnd);
+    std::size_t amp = segment.pageBegin, text = segment.textBegin;
+    for (unsigned i = 1; i < segment.references; ++i) {
+        const auto reference = htmlReferenceAt(run, amp);
+        text += utf8Length(reference->character) +
+                (reference->second != 0 ? utf8Length(reference->second) : 0);
+        if (pos < text) break;
+        amp += reference->length;
+    }
+    return amp;
 }
 
 bool SourceMappedText::spansPieces(std::size_t begin, std::size_t end) const {
@@ -63,8 +98,8 @@ std::pair<std::size_t, std::size_t> SourceMappedText::pieceAround(std::size_t po
 }
 
 std::string decodeReferences(std::string_view text, ReadingContext context) {
-    SourceMappedText decoded;
-    decoded.appendDecoded(text, 0, text.size(), context);
+    SourceMappedText decoded(text);
+    decoded.appendDecoded(0, text.size(), context);
     return decoded.text();
 }
 
