@@ -18,7 +18,7 @@ cd "$(dirname "$0")/.."
 build_dir=${VEILPOST_FUZZ_BUILD:-build-fuzz}
 
 targets=(reference_decoders anchor_scanner link_rewrite address_pass fragment_finder
-         page_load_save xml_store file_list scramble_round_trip)
+         page_load_save xml_store file_list scramble_round_trip page_audit)
 
 build() {
   if ! grep -qs '^VEILPOST_BUILD_FUZZERS:BOOL=ON' "$build_dir/CMakeCache.txt"; then

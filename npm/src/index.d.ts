@@ -53,7 +53,15 @@ export interface DescrambleOptions {
 export interface AuditOptions {
   /** The language of the explanations and errors: 'en' (the default) or 'de'. */
   language?: Language;
+  /**
+   * How the harvester reads the page, as `veilpost-cli audit --reader`: 'raw' (the source as it
+   * stands, the default), 'decoded' (every character reference decoded) or 'parser' (what an
+   * HTML parser gives: each attribute value, and the text nodes joined).
+   */
+  reader?: AuditReader;
 }
+
+export type AuditReader = 'raw' | 'decoded' | 'parser';
 
 export interface ReplacementRecord {
   /** The target or text as the page had it. */
@@ -100,7 +108,10 @@ export interface PageResult<Input extends string | Uint8Array> {
 export interface AuditFinding {
   line: number;
   column: number;
-  /** As the page writes it: "mailto:a@b.c", "a@b.c" or "mailto:". */
+  /**
+   * As the harvester reads it: for the raw reader as the page writes it ("mailto:a@b.c", "a@b.c"
+   * or "mailto:"), for the others with its references decoded.
+   */
   text: string;
   /** A short stable name: "script", "after-character", ... */
   reason: string;
@@ -120,8 +131,9 @@ export function scramblePage<Input extends string | Uint8Array>(
 export function descramblePage<Input extends string | Uint8Array>(
   input: Input, options?: DescrambleOptions): PageResult<Input>;
 /**
- * Every address and "mailto:" a harvester reading the page source still finds. Throws an
- * Error with the command line's reason when the page's bytes cannot be read without loss.
+ * Every address and "mailto:" a harvester reading the page (as `options.reader` says) still
+ * finds, each placed where it begins in the page source. Throws an Error with the command
+ * line's reason when the page's bytes cannot be read without loss.
  */
 export function auditPage(input: string | Uint8Array, options?: AuditOptions): AuditFinding[];
 /** One string as references. */

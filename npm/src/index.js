@@ -29,6 +29,8 @@ const decoder = new TextDecoder();
 const METHODS = { decimal: 0, hexadecimal: 1, mixed: 2 };
 const TARGETS = { email: 0, urls: 1, both: 2 };
 const LANGUAGES = { en: 0, de: 1 };
+// The audit's readers, as the engine numbers them (flags 4 and 8).
+const READERS = { raw: 0, decoded: 1, parser: 2 };
 // The module addresses 4 GiB: a size beyond that would wrap around on its way in.
 const MAX_MODULE_BYTES = 2 ** 32 - 1;
 // Why a host could not read a page, by the name of the error it met (a browser's
@@ -143,8 +145,9 @@ export function descramblePage(input, options) {
 
 export function auditPage(input, options) {
   checkInput(input);
-  const { language } = checkOptions(options, AUDIT_OPTIONS);
-  const flags = (typeof input === 'string' ? 1 : 0) | (LANGUAGES[language] ? 2 : 0);
+  const { language, reader } = checkOptions(options, AUDIT_OPTIONS);
+  const flags = (typeof input === 'string' ? 1 : 0) | (LANGUAGES[language] ? 2 : 0) |
+                (READERS[reader] << 2);
   const [at, size] = put(input);
   const { findings, error } = take(engine._vp_audit_page(at, size, flags), (r) => r.json());
   // A page that cannot be read is not clean: no list of findings would say so.

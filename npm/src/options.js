@@ -75,6 +75,8 @@ const OPTIONS = {
   seed,
   // The language of reasons and explanations: the command line's English, or German.
   language: oneOf(['en', 'de'], 'en'),
+  // How the audit's harvester reads a page, as veilpost-cli audit --reader.
+  reader: oneOf(['raw', 'decoded', 'parser'], 'raw'),
   // Why the host could not read the page: the name of the error it met ('NotFoundError', ...).
   readError: (name, value) => {
     if (value === undefined) return undefined;
@@ -92,7 +94,7 @@ export const SCRAMBLE_OPTIONS = {
 export const DESCRAMBLE_OPTIONS = {
   allLinks: OPTIONS.allLinks, language: OPTIONS.language, readError: OPTIONS.readError,
 };
-export const AUDIT_OPTIONS = { language: OPTIONS.language };
+export const AUDIT_OPTIONS = { language: OPTIONS.language, reader: OPTIONS.reader };
 export const ENCODE_OPTIONS = { method: OPTIONS.method, seed: OPTIONS.seed };
 // A folder is written by veilpost-cli, whose reasons are English.
 // A plugin reads its pages itself, so it has no read error to pass on.

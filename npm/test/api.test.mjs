@@ -228,6 +228,28 @@ test('the audit names what a harvester still reads, and why', () => {
   assert.deepEqual(auditPage(scramblePage('<p>anna@example.org</p>').page), []);
 });
 
+test('the audit reads a page as the reader says, as the command line does', () => {
+  // References and a split over elements: a reader that decodes references reads the first,
+  // only a parser the second; the percent-encoded link is hidden from both.
+  const page = '<p>&#97;nna&#64;example.org</p>\n<p>bob<b></b>@example.org</p>\n' +
+               '<a href="&#109;ailto:%63arl&#64;example.org">x</a>\n';
+  const found = (options) => auditPage(page, options).map((f) => [f.line, f.column, f.text, f.reason]);
+  assert.deepEqual(found(), []);
+  assert.deepEqual(found({ reader: 'raw' }), []);
+  assert.deepEqual(found({ reader: 'decoded' }), [[1, 4, 'anna@example.org', 'text-not-protected']]);
+  assert.deepEqual(found({ reader: 'parser' }), [[1, 4, 'anna@example.org', 'text-not-protected'],
+                                                 [2, 4, 'bob@example.org', 'joined-text']]);
+  const [german] = auditPage(page, { reader: 'Decoded', language: 'de' });
+  assert.equal(german.explanation,
+               'Adresse im Text, lesbar, sobald Referenzen dekodiert werden: --protect text verwenden');
+  if (!fs.existsSync(nativeCli)) return;
+  const bytes = new TextEncoder().encode(page);
+  for (const reader of ['raw', 'decoded', 'parser']) {
+    const tool = nativeRun(['audit', '--reader', reader], bytes).report;
+    assert.deepEqual(auditPage(bytes, { reader }), tool.findings.map(({ path, ...f }) => f), reader);
+  }
+});
+
 test('the audit fails a page it cannot read instead of finding it clean', () => {
   // Shift_JIS with one byte that is no character of it (0x81 before a blank), and a link.
   const bytes = Uint8Array.from(Buffer.from(
@@ -286,6 +308,8 @@ test('every option is checked: an unknown key or a value not of its type is a Ty
     ['descramblePage', { protect: ['links'] }, 'protect'],
     ['descramblePage', null, 'options'],
     ['auditPage', { lang: 'de' }, 'lang'],
+    ['auditPage', { reader: 'dom' }, 'reader'],
+    ['auditPage', { reader: 2 }, 'reader'],
     ['auditPage', null, 'options'],
     ['encode', { seed: 1.5 }, 'seed'],
     ['encode', { targets: 'both' }, 'targets'],

@@ -126,6 +126,7 @@ test('every page of the corpus as the native tool',
   assertSameRun(['descramble', '--all-links', '--report', 'json', '.'], a, b);
   assertSameTrees(a, b);
   assertSameRun(['audit', '--report', 'json', '.'], a, b);
+  assertSameRun(['audit', '--reader', 'parser', '--report', 'json', '.'], a, b);
 });
 
 for (const engine of ['wasm', 'native'])

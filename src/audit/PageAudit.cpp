@@ -1,202 +1,25 @@
 #include "audit/PageAudit.h"
 
+#include "audit/ClassicReach.h"
+#include "audit/DecodedAudit.h"
+#include "audit/HarvestedAddresses.h"
+#include "audit/ParserAudit.h"
 #include "codec/CaseFold.h"
 #include "codec/CharacterReferences.h"
 #include "codec/HtmlReferences.h"
 #include "codec/Utf8.h"
-#include "codec/Windows1252.h"
-#include "html/AnchorScanner.h"
 #include "html/BrowserLinks.h"
-#include "html/HrefRewrite.h"
 #include "html/HtmlTokenizer.h"
 #include "html/LinkScheme.h"
 #include "html/RawTextRanges.h"
 #include "page/WebArchive.h"
 #include "search/AddressLead.h"
-#include "search/TextSearch.h"
 
 #include <algorithm>
-#include <array>
-#include <optional>
 
 namespace veilpost {
 
 namespace {
-
-bool isAsciiAlnum(char32_t c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-// The characters that the plain-text pass takes as part of an address: letters, digits,
-// "&", ",", "-", ".", "/", "@", "_", small accented letters, anything beyond Windows-1252.
-bool isPassAddressChar(char32_t c) {
-    const std::uint32_t code = characterCode(c);
-    return code > 255 || code == 38 || code == 95 || (code >= 44 && code <= 57) ||
-           (code >= 64 && code <= 90) || (code >= 97 && code <= 122) || code >= 223;
-}
-
-// What a harvester takes as an address: ASCII letters, digits and ._%+- before the "@",
-// letters, digits, "." and "-" after it; and the letters beyond ASCII that the pass takes.
-bool isHarvestedLocalChar(char32_t c) {
-    if (c < 0x80)
-        return isAsciiAlnum(c) || c == '.' || c == '_' || c == '%' || c == '+' || c == '-';
-    return isPassAddressChar(c);
-}
-
-bool isHarvestedDomainChar(char32_t c) {
-    if (c < 0x80) return isAsciiAlnum(c) || c == '.' || c == '-';
-    return isPassAddressChar(c);
-}
-
-// "Domains" that are file names: "logo@2x.png", "icon@3x.webp".
-bool isFileType(std::string_view tld) {
-    static constexpr std::array<std::string_view, 26> kTypes = {
-        "png", "jpg",  "jpeg",  "gif",  "svg", "webp", "avif", "bmp", "ico",
-        "css", "js",   "mjs",   "json", "xml", "html", "htm",  "php", "txt",
-        "pdf", "woff", "woff2", "ttf",  "otf", "eot",  "mp4",  "webm"};
-    std::string lower(tld);
-    for (char& c : lower)
-        c = foldAscii(c);
-    return std::find(kTypes.begin(), kTypes.end(), lower) != kTypes.end();
-}
-
-// The character that the numeric reference ending right before `end` (at a ";") or starting
-// at `begin` stands for; nothing when no numeric reference stands there.
-std::optional<char32_t> referenceEndingAt(std::string_view text, std::size_t end) {
-    if (end == 0 || text[end - 1] != ';') return std::nullopt;
-    const std::size_t from = end > 12 ? end - 12 : 0;
-    const std::size_t amp = text.rfind("&#", end - 1);
-    if (amp == std::string_view::npos || amp < from ||
-        characterReferenceLength(text, amp) != end - amp)
-        return std::nullopt;
-    const std::string decoded =
-        DecodeReferencesLossless(text.substr(amp, end - amp), CharsetReach::Unicode);
-    if (decoded.empty() || decoded[0] == '&') return std::nullopt;
-    return decodeUtf8At(decoded, 0).codePoint;
-}
-
-std::optional<char32_t> referenceStartingAt(std::string_view text, std::size_t begin) {
-    if (text.compare(begin, 2, "&#") != 0) return std::nullopt;
-    const std::size_t length = characterReferenceLength(text, begin);
-    if (length == 0) return std::nullopt;
-    const std::string decoded =
-        DecodeReferencesLossless(text.substr(begin, length), CharsetReach::Unicode);
-    if (decoded.empty() || decoded[0] == '&') return std::nullopt;
-    return decodeUtf8At(decoded, 0).codePoint;
-}
-
-// An address that a harvester reads, or "mailto:" on its own.
-struct Item {
-    std::size_t begin = 0;
-    std::size_t end = 0;
-    std::size_t at = std::string_view::npos; // the "@", npos for "mailto:" alone
-    bool mailto = false;
-};
-
-// The address a harvester reads around the "@" at `at`, or nothing. An address that a
-// reference continues (the page shows "&#105;nfo@x.de") is hidden: the harvester reads
-// another address than the one a browser shows.
-std::optional<Item> harvestedAddressAt(std::string_view text, std::size_t at) {
-    std::size_t begin = at;
-    while (begin > 0) {
-        const std::size_t prev = previousCharStart(text, begin);
-        if (!isHarvestedLocalChar(decodeUtf8At(text, prev).codePoint)) break;
-        begin = prev;
-    }
-    while (begin < at && text[begin] == '.')
-        ++begin;
-    std::size_t end = at + 1;
-    while (end < text.size()) {
-        const DecodedChar c = decodeUtf8At(text, end);
-        if (!isHarvestedDomainChar(c.codePoint)) break;
-        end += c.length;
-    }
-    while (end > at + 1 && (text[end - 1] == '.' || text[end - 1] == '-'))
-        --end;
-    if (begin == at) return std::nullopt;
-    const std::string_view domain = text.substr(at + 1, end - at - 1);
-    const std::size_t dot = domain.rfind('.');
-    if (domain.empty() || domain.front() == '.' || domain.front() == '-' ||
-        dot == std::string_view::npos)
-        return std::nullopt;
-    const std::string_view tld = domain.substr(dot + 1);
-    if (tld.size() < 2 || isFileType(tld)) return std::nullopt;
-    for (std::size_t i = 0; i < tld.size();) {
-        const DecodedChar c = decodeUtf8At(tld, i);
-        if (c.codePoint < 0x80 && !((c.codePoint | 0x20) >= 'a' && (c.codePoint | 0x20) <= 'z'))
-            return std::nullopt;
-        i += c.length;
-    }
-    // A reference right before or after that stands for a part of the address.
-    if (const auto before = referenceEndingAt(text, begin)) {
-        if (*before == '.' || isHarvestedLocalChar(*before)) return std::nullopt;
-    }
-    if (const auto after = referenceStartingAt(text, end)) {
-        const std::size_t next = end + characterReferenceLength(text, end);
-        const bool dotInside = *after == '.' && next < text.size() &&
-                               isHarvestedDomainChar(decodeUtf8At(text, next).codePoint);
-        if (dotInside || (*after != '.' && isHarvestedDomainChar(*after))) return std::nullopt;
-    }
-    return Item{.begin = begin, .end = end, .at = at};
-}
-
-std::vector<Item> readableItems(std::string_view text) {
-    std::vector<Item> items;
-    for (std::size_t at = text.find('@'); at != std::string_view::npos; at = text.find('@', at + 1))
-        if (auto item = harvestedAddressAt(text, at)) items.push_back(*item);
-    // "mailto:" joins the address that follows it, or stands alone.
-    static const CaseInsensitivePattern kMailtoPattern{std::string(kMailtoScheme)};
-    PatternScanner scanner(kMailtoPattern, text);
-    std::vector<Item> mailtoOnly;
-    std::size_t from = 0;
-    while (const auto match = scanner.next(from)) {
-        from = match->pos + match->length;
-        const auto next =
-            std::lower_bound(items.begin(), items.end(), from,
-                             [](const Item& item, std::size_t pos) { return item.begin < pos; });
-        if (next != items.end() && next->begin == from) {
-            next->begin = match->pos;
-            next->mailto = true;
-        } else {
-            mailtoOnly.push_back({.begin = match->pos, .end = from, .mailto = true});
-        }
-    }
-    items.insert(items.end(), mailtoOnly.begin(), mailtoOnly.end());
-    std::sort(items.begin(), items.end(),
-              [](const Item& a, const Item& b) { return a.begin < b.begin; });
-    return items;
-}
-
-// The bytes of the page that the anchor scan's link rewrite reaches (mailto: targets):
-// the rewrite itself is run on a copy, with each target replaced by as many marker bytes.
-class ClassicReach {
-public:
-    explicit ClassicReach(std::string_view text) : m_copy(text) {
-        for (char candidate = 1; candidate < 9; ++candidate)
-            if (text.find(candidate) == std::string_view::npos) {
-                m_marker = candidate;
-                break;
-            }
-        if (m_marker == 0) return;
-        std::vector<std::string> done;
-        for (const std::string& target : FindAnchorTags(text)) {
-            if (!isMailtoTarget(target) || holdsIllFormedUtf8(target)) continue;
-            if (std::find(done.begin(), done.end(), target) != done.end()) continue;
-            done.push_back(target);
-            rewriteHrefValues(m_copy, target, [this](std::string_view t) {
-                return std::string(t.size(), m_marker);
-            });
-        }
-    }
-
-    [[nodiscard]] bool reaches(std::size_t pos) const {
-        return m_marker != 0 && pos < m_copy.size() && m_copy[pos] == m_marker;
-    }
-
-private:
-    std::string m_copy;
-    char m_marker = 0;
-};
 
 // The span of `spans` (sorted, not overlapping) that holds `pos`, or null.
 const HtmlSpan* spanAt(const std::vector<HtmlSpan>& spans, std::size_t pos) {
@@ -235,7 +58,7 @@ public:
     std::vector<AuditFinding> run() {
         std::vector<AuditFinding> findings;
         std::size_t line = 1, column = 1, scanned = 0;
-        for (const Item& item : readableItems(m_text)) {
+        for (const HarvestedItem& item : findHarvestedItems(m_text, {.referencesHide = true})) {
             for (; scanned < item.begin; ++scanned) {
                 if (m_text[scanned] == '\n') {
                     ++line;
@@ -258,7 +81,7 @@ private:
     // Gives the finding its reason; false for a "mailto:" alone that is no link's: in a script
     // or style sheet ('mailto:' + user, a[href^="mailto:"]), or a word in the text, without
     // a scrambled address right after it.
-    bool classify(const Item& item, AuditFinding& finding) const {
+    bool classify(const HarvestedItem& item, AuditFinding& finding) const {
         const std::size_t pos = item.begin;
         // Link targets in scripts and style sheets stay as they are.
         if (m_classic.reaches(pos) && !m_rawText.contains(pos)) {
@@ -321,7 +144,7 @@ private:
 
     // What the plain-text pass does with the address: it replaces it where it follows a lead
     // character, except in a form field's value; "mailto:" before it always stays.
-    void textReason(const Item& item, AuditFinding& finding) const {
+    void textReason(const HarvestedItem& item, AuditFinding& finding) const {
         if (item.mailto) {
             finding.reason = AuditReason::MailtoOnly;
             return;
@@ -385,20 +208,8 @@ std::string withArgument(std::string text, std::string_view argument) {
     return text;
 }
 
-} // namespace
-
-std::vector<AuditFinding> AuditPage(std::string_view pageText) {
-    if (pageText.empty()) return {};
-    const std::vector<WebArchivePart> parts = readWebArchive(pageText);
-    if (parts.empty()) return Auditor(pageText).run();
-    // A web archive: the HTML of each part as a browser reads it, each finding placed where
-    // the archive writes it.
-    std::vector<AuditFinding> findings;
-    for (const WebArchivePart& part : parts)
-        for (AuditFinding& finding : Auditor(part.text).run()) {
-            finding.offset = part.archiveOffset(finding.offset);
-            findings.push_back(std::move(finding));
-        }
+// Gives each finding (in page order) the line and column of its offset.
+void placeFindings(std::string_view pageText, std::vector<AuditFinding>& findings) {
     std::size_t line = 1, column = 1, scanned = 0;
     for (AuditFinding& finding : findings) {
         for (; scanned < finding.offset; ++scanned) {
@@ -412,7 +223,68 @@ std::vector<AuditFinding> AuditPage(std::string_view pageText) {
         finding.line = line;
         finding.column = column;
     }
+}
+
+std::vector<AuditFinding> readPage(std::string_view pageText, AuditReader reader) {
+    switch (reader) {
+    case AuditReader::Raw:
+        return Auditor(pageText).run();
+    case AuditReader::Decoded:
+        return AuditDecodedPage(pageText);
+    case AuditReader::Parser:
+        return AuditParsedPage(pageText);
+    }
+    return {};
+}
+
+// What follows "%1" in a reason: the option that hides the address, on the command line or in
+// the desktop program, with the one that reaches it where the default does not.
+std::string protectAdvice(const StringTable& strings, AuditAdvice advice, int commandLine,
+                          int option, int reachOption = 0) {
+    if (advice == AuditAdvice::CommandLine) return strings.text(commandLine);
+    if (reachOption == 0) return strings.format(str::AdviceTickOption, {strings.text(option)});
+    return strings.format(str::AdviceTickTwoOptions,
+                          {strings.text(option), strings.text(reachOption)});
+}
+
+} // namespace
+
+std::vector<AuditFinding> AuditPage(std::string_view pageText) {
+    return AuditPage(pageText, AuditReader::Raw);
+}
+
+std::vector<AuditFinding> AuditPage(std::string_view pageText, AuditReader reader) {
+    if (pageText.empty()) return {};
+    const std::vector<WebArchivePart> parts = readWebArchive(pageText);
+    if (parts.empty()) {
+        // The raw reader places its findings as it goes.
+        if (reader == AuditReader::Raw) return Auditor(pageText).run();
+        std::vector<AuditFinding> findings = readPage(pageText, reader);
+        placeFindings(pageText, findings);
+        return findings;
+    }
+    // A web archive: the HTML of each part as a browser reads it, each finding placed where
+    // the archive writes it.
+    std::vector<AuditFinding> findings;
+    for (const WebArchivePart& part : parts)
+        for (AuditFinding& finding : readPage(part.text, reader)) {
+            finding.offset = part.archiveOffset(finding.offset);
+            findings.push_back(std::move(finding));
+        }
+    placeFindings(pageText, findings);
     return findings;
+}
+
+const char* auditReaderName(AuditReader reader) {
+    switch (reader) {
+    case AuditReader::Raw:
+        return "raw";
+    case AuditReader::Decoded:
+        return "decoded";
+    case AuditReader::Parser:
+        return "parser";
+    }
+    return "";
 }
 
 std::string auditReasonText(const AuditFinding& finding, const StringTable& strings,
@@ -459,6 +331,34 @@ std::string auditReasonText(const AuditFinding& finding, const StringTable& stri
         return strings.text(str::ReasonNotUtf8);
     case AuditReason::LiteralText:
         return strings.text(str::ReasonLiteralText);
+    case AuditReason::LinkNotProtected:
+        return strings.format(str::ReasonLinkNotProtected,
+                              {protectAdvice(strings, advice, str::AdviceProtectLinksCommandLine,
+                                             str::ProtectLinksOption)});
+    case AuditReason::LinkShapeNotProtected:
+        return strings.format(
+            str::ReasonLinkNotProtected,
+            {protectAdvice(strings, advice, str::AdviceProtectLinksAllLinksCommandLine,
+                           str::ProtectLinksOption, str::AllLinksOption)});
+    case AuditReason::TextNotProtected:
+        return strings.format(str::ReasonTextNotProtected,
+                              {protectAdvice(strings, advice, str::AdviceProtectTextCommandLine,
+                                             str::ProtectTextOption)});
+    case AuditReason::TextAfterCharacterNotProtected: {
+        const std::string reach =
+            protectAdvice(strings, advice, str::AdviceProtectTextAllAddressesCommandLine,
+                          str::ProtectTextOption, str::AllAddressesOption);
+        if (finding.character.empty())
+            return strings.format(str::ReasonTextAtPageStartNotProtected, {reach});
+        return strings.format(str::ReasonTextAfterCharacterNotProtected,
+                              {finding.character, reach});
+    }
+    case AuditReason::JoinedText:
+        return strings.format(str::ReasonJoinedText,
+                              {protectAdvice(strings, advice, str::AdviceProtectTextCommandLine,
+                                             str::ProtectTextOption)});
+    case AuditReason::AttributeValue:
+        return strings.text(str::ReasonAttributeValue);
     }
     return {};
 }
@@ -503,6 +403,18 @@ const char* auditReasonName(AuditReason reason) {
         return "not-utf-8";
     case AuditReason::LiteralText:
         return "literal-text";
+    case AuditReason::LinkNotProtected:
+        return "link-not-protected";
+    case AuditReason::LinkShapeNotProtected:
+        return "link-shape-not-protected";
+    case AuditReason::TextNotProtected:
+        return "text-not-protected";
+    case AuditReason::TextAfterCharacterNotProtected:
+        return "text-after-character-not-protected";
+    case AuditReason::JoinedText:
+        return "joined-text";
+    case AuditReason::AttributeValue:
+        return "attribute-value";
     }
     return "";
 }

@@ -31,16 +31,36 @@ enum class AuditReason {
     FormValue,          // a plain address in value="..."
     NotUtf8,            // holds a byte that is no UTF-8: a scramble leaves it as it is
     LiteralText,        // inside <xmp> or <plaintext>, shown literally, left as it is
+    // What the readers that decode references read (AuditReader::Decoded and Parser):
+    LinkNotProtected,               // a mailto: link target: --protect links hides it
+    LinkShapeNotProtected,          // the same in a link only --all-links reaches
+    TextNotProtected,               // an address in the text: --protect text hides it
+    TextAfterCharacterNotProtected, // the same after a character that only --all-addresses
+                                    // reaches, or at the page start (no character)
+    JoinedText,                     // split over elements or comments, which a parser joins
+    AttributeValue,                 // in an attribute value other than a link or a form value
 };
 
-// One address (or "mailto:") that a harvester reading the page source finds.
+// How the harvester reads a page.
+enum class AuditReader {
+    Raw,     // the page source as it stands: references hide what they write
+    Decoded, // the source with every character reference decoded (html.unescape)
+    Parser,  // what an HTML parser gives: attribute values and the text, references decoded
+};
+
+// One address (or "mailto:") that a harvester reading the page finds, placed where it begins in
+// the page source.
 struct AuditFinding {
     std::size_t offset = 0; // byte offset in the page text
     std::size_t line = 1;   // from 1, lines end at "\n"
     std::size_t column = 1; // from 1, counting characters
-    std::string text;       // as the page writes it: "mailto:a@b.c", "a@b.c" or "mailto:"
+    // As the harvester reads it: for the raw reader as the page writes it ("mailto:a@b.c",
+    // "a@b.c" or "mailto:"), for the others with its references decoded.
+    std::string text;
     AuditReason reason = AuditReason::TextNotScrambled;
-    std::string character{}; // AfterCharacter: the character before the address
+    // AfterCharacter and TextAfterCharacterNotProtected: the character before the address as
+    // the page writes it ("(", "&lt;")
+    std::string character{};
 
     friend bool operator==(const AuditFinding&, const AuditFinding&) = default;
 };
@@ -56,8 +76,22 @@ struct AuditFinding {
 // writes it.
 [[nodiscard]] std::vector<AuditFinding> AuditPage(std::string_view pageText);
 
-// Where the advice to reach every link points: the command line's --all-links, or the
-// desktop program's option.
+// Reads a page text as `reader` does and lists what it reads, in page order. Raw is
+// AuditPage(pageText). Decoded decodes every character reference of the page (named, legacy
+// names without ";", decimal and hexadecimal, as html.unescape and entities.decodeHTML do),
+// then looks for addresses as the raw reader does. Parser reads every attribute value as an
+// HTML parser decodes it, and the page's text as a parser joins it: its text nodes run
+// together with nothing between (hidden elements included, comments left out), references
+// decoded; each script and style sheet is a text of its own, read as it stands. Neither reads
+// "mailto:" alone, nor an address that a percent escape hides ("%61nn@b.de", as --protect
+// links writes it): they do not percent-decode. A web archive is read part by part.
+[[nodiscard]] std::vector<AuditFinding> AuditPage(std::string_view pageText, AuditReader reader);
+
+// The short stable name of a reader, for reports: "raw", "decoded" or "parser".
+[[nodiscard]] const char* auditReaderName(AuditReader reader);
+
+// Where the advice points: the command line's options (--all-links, --protect links), or the
+// desktop program's.
 enum class AuditAdvice { CommandLine, Window };
 
 // The reason in words a user can act on: "inside a script: left as it is, browsers read

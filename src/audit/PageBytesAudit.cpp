@@ -4,10 +4,11 @@
 
 namespace veilpost {
 
-PageBytesAudit AuditPageBytes(std::string_view bytes, const StringTable& strings) {
+PageBytesAudit AuditPageBytes(std::string_view bytes, const StringTable& strings,
+                              AuditReader reader) {
     const DecodedPage page = decodePage(bytes);
     if (!page.failure.empty()) return {.failure = describeEncodingProblem(page.failure, strings)};
-    return {.findings = AuditPage(page.text)};
+    return {.findings = AuditPage(page.text, reader)};
 }
 
 } // namespace veilpost

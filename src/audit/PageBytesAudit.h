@@ -21,8 +21,9 @@ struct PageBytesAudit {
 };
 
 // Reads a page's bytes in the encoding browsers read them in, as a run reads them, and audits
-// its text (AuditPage). A page whose bytes cannot be read without loss fails with the reason a
-// run gives for it.
-[[nodiscard]] PageBytesAudit AuditPageBytes(std::string_view bytes, const StringTable& strings);
+// its text as `reader` reads it (AuditPage). A page whose bytes cannot be read without loss
+// fails with the reason a run gives for it.
+[[nodiscard]] PageBytesAudit AuditPageBytes(std::string_view bytes, const StringTable& strings,
+                                            AuditReader reader = AuditReader::Raw);
 
 } // namespace veilpost

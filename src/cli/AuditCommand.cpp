@@ -43,13 +43,25 @@ public:
         m_app = app.add_subcommand(
             "audit", "List every address a harvester can still read, and why; exit 3 when there "
                      "is one");
-        m_app->footer("Reads each page as its source stands (references count as hidden) and "
-                      "prints file:line:column: address — reason.\n"
-                      "Example: veilpost-cli audit --report json public/ > audit.json");
+        m_app->footer("Reads each page as a harvester does (--reader raw: the source as it stands, "
+                      "references count as hidden) and prints file:line:column: address — "
+                      "reason.\n"
+                      "Example: veilpost-cli audit --reader parser --report json public/ > "
+                      "audit.json");
         m_sources.addTo(*m_app);
         static const std::map<std::string, bool> kFormats = {{"json", true}};
         m_app->add_option("--report", m_json, "Print the findings as json")
             ->transform(CLI::CheckedTransformer(kFormats, CLI::ignore_case));
+        static const std::map<std::string, AuditReader> kReaders = {
+            {"raw", AuditReader::Raw},
+            {"decoded", AuditReader::Decoded},
+            {"parser", AuditReader::Parser}};
+        m_app
+            ->add_option("--reader", m_reader,
+                         "How the harvester reads a page: raw (the source as it stands, the "
+                         "default), decoded (every character reference decoded) or parser (an "
+                         "HTML parser's attribute values and joined text)")
+            ->transform(CLI::CheckedTransformer(kReaders, CLI::ignore_case));
         m_app->add_flag("-q,--quiet", m_quiet, "Print the findings only, without the summary");
         addJobsOption(*m_app, m_jobs,
                       "Read N pages at once (default: the number of cores); the output is the "
@@ -100,7 +112,7 @@ public:
                     return;
                 }
                 // A page that cannot be read without loss fails as it fails a run: it is not clean.
-                PageBytesAudit audit = AuditPageBytes(bytes, englishStrings());
+                PageBytesAudit audit = AuditPageBytes(bytes, englishStrings(), m_reader);
                 audited[i].findings = std::move(audit.findings);
                 audited[i].error = std::move(audit.failure);
             } catch (const std::bad_alloc&) {
@@ -179,7 +191,11 @@ private:
     void writeJson(std::ostream& out, const std::vector<PageFindings>& pages,
                    const std::vector<FailedRead>& failed,
                    const std::vector<SkippedEntry>& skipped) const {
-        out << "{\n  \"findings\": [";
+        out << "{\n";
+        // The raw reader's report stays as it always was.
+        if (m_reader != AuditReader::Raw)
+            out << "  \"reader\": " << jsonString(auditReaderName(m_reader)) << ",\n";
+        out << "  \"findings\": [";
         const char* separator = "\n";
         std::size_t readablePages = 0;
         for (const PageFindings& page : pages) {
@@ -228,6 +244,7 @@ private:
     PageSources m_sources; // PATHs, --list, --follow
     bool m_json = false;
     bool m_quiet = false;
+    AuditReader m_reader = AuditReader::Raw;
     std::size_t m_jobs = 0;
     const StringTable m_strings{Language::English};
 };

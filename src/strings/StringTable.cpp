@@ -316,6 +316,57 @@ const std::array<Entry, StringTable::kLastId - StringTable::kFirstId + 1>& entri
          "Vor dem \"@\" einer Adresse im Text steht ein verborgenes Element: Browser zeigen und "
          "kopieren es nicht, und ein Adresssammler, der die Seite parst, liest keine Adresse. "
          "Textbrowser wie lynx und manche Feedreader zeigen \" (remove this) \" in der Adresse."},
+        // Kept free for other work.
+        {294, "", ""},
+        {295, "", ""},
+        {296, "", ""},
+        {297, "", ""},
+        {298, "", ""},
+        {299, "", ""},
+        // What the audit's readers that decode references say about an address; %1 (or %2)
+        // is the advice (306 to 311).
+        {300, "mailto: link readable once references are decoded: %1",
+         "mailto:-Link, lesbar, sobald Referenzen dekodiert werden: %1"},
+        {301, "address in the text readable once references are decoded: %1",
+         "Adresse im Text, lesbar, sobald Referenzen dekodiert werden: %1"},
+        {302, "address after '%1' readable once references are decoded: %2",
+         "Adresse nach '%1', lesbar, sobald Referenzen dekodiert werden: %2"},
+        {303, "address at the very start of the page readable once references are decoded: %1",
+         "Adresse ganz am Anfang der Seite, lesbar, sobald Referenzen dekodiert werden: %1"},
+        {304,
+         "address split over elements or comments, which an HTML parser joins: write it in one "
+         "piece and %1",
+         "Adresse über Elemente oder Kommentare verteilt, die ein HTML-Parser zusammenfügt: in "
+         "einem Stück schreiben und %1"},
+        {305,
+         "in an attribute value (title, alt, content, ...): readable once references are "
+         "decoded, only leaving it out hides it",
+         "in einem Attributwert (title, alt, content, ...): lesbar, sobald Referenzen dekodiert "
+         "werden, nur Weglassen verbirgt sie"},
+        // A page scrambled without the protection counts as scrambled: a scramble with it
+        // leaves the page as it is until it is descrambled.
+        {306, "use --protect links (a page scrambled without it: descramble it first)",
+         "--protect links verwenden (eine ohne die Option kodierte Seite zuerst dekodieren)"},
+        {307,
+         "use --protect links with --all-links (a page scrambled without them: descramble it "
+         "first)",
+         "--protect links mit --all-links verwenden (eine ohne die Optionen kodierte Seite zuerst "
+         "dekodieren)"},
+        {308, "use --protect text (a page scrambled without it: descramble it first)",
+         "--protect text verwenden (eine ohne die Option kodierte Seite zuerst dekodieren)"},
+        {309,
+         "use --protect text with --all-addresses (a page scrambled without them: descramble it "
+         "first)",
+         "--protect text mit --all-addresses verwenden (eine ohne die Optionen kodierte Seite "
+         "zuerst dekodieren)"},
+        {310, "tick \"%1\" in the options (a page scrambled without it: descramble it first)",
+         "in den Optionen \"%1\" ankreuzen (eine ohne die Option kodierte Seite zuerst "
+         "dekodieren)"},
+        {311,
+         "tick \"%1\" and \"%2\" in the options (a page scrambled without them: descramble it "
+         "first)",
+         "in den Optionen \"%1\" und \"%2\" ankreuzen (eine ohne die Optionen kodierte Seite "
+         "zuerst dekodieren)"},
     }};
     return table;
 }

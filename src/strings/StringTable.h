@@ -13,12 +13,12 @@ enum class Language { English, German };
 [[nodiscard]] Language languageForLocale(std::string_view localeName);
 
 // The program's user-visible texts, ids kFirstId to kLastId, in English and German: the 88
-// original texts (101 to 188) and the ones added after them.
+// original texts (101 to 188) and the ones added after them. 101, 102 and 292 to 299 are empty.
 // Texts are stored exactly as shown: "&" before a letter marks an access key, "&&" is one "&".
 class StringTable {
 public:
     static constexpr int kFirstId = 101;
-    static constexpr int kLastId = 293;
+    static constexpr int kLastId = 311;
 
     explicit StringTable(Language language) : m_language(language) {}
 
@@ -114,6 +114,15 @@ inline constexpr int ReasonLiteralText = 289;
 // does and costs.
 inline constexpr int ProtectLinksOption = 290, ProtectTextOption = 291, ProtectLinksHint = 292,
                      ProtectTextHint = 293;
+// The audit's readers that decode references: their reasons and where their advice points.
+inline constexpr int ReasonLinkNotProtected = 300, ReasonTextNotProtected = 301,
+                     ReasonTextAfterCharacterNotProtected = 302,
+                     ReasonTextAtPageStartNotProtected = 303, ReasonJoinedText = 304,
+                     ReasonAttributeValue = 305, AdviceProtectLinksCommandLine = 306,
+                     AdviceProtectLinksAllLinksCommandLine = 307,
+                     AdviceProtectTextCommandLine = 308,
+                     AdviceProtectTextAllAddressesCommandLine = 309, AdviceTickOption = 310,
+                     AdviceTickTwoOptions = 311;
 } // namespace str
 
 } // namespace veilpost

@@ -2,6 +2,7 @@
 // the caller put into the module's memory (vp_alloc) and gives a result object whose parts it
 // reads out and then frees (vp_result_*). Plain functions and numbers: no binding library,
 // so the glue stays small.
+#include "audit/PageAudit.h"
 #include "codec/Encoder.h"
 #include "codec/JsonString.h"
 #include "codec/ScrambleRandom.h"
@@ -53,6 +54,12 @@ ScrambleMethod scrambleMethod(int method) {
     return method == 0   ? ScrambleMethod::Decimal
            : method == 1 ? ScrambleMethod::Hexadecimal
                          : ScrambleMethod::Mixed;
+}
+
+AuditReader auditReader(int reader) {
+    return reader == 1   ? AuditReader::Decoded
+           : reader == 2 ? AuditReader::Parser
+                         : AuditReader::Raw;
 }
 
 } // namespace
@@ -109,12 +116,13 @@ EMSCRIPTEN_KEEPALIVE Result* vp_run_page(int kind, char* bytes, std::size_t size
 }
 
 // The audit of the page at `bytes` (taken over and freed); flags: 1 decoded text, 2 reasons in
-// German.
+// German, 4 and 8 the reader (0 raw, 4 decoded, 8 parser).
 EMSCRIPTEN_KEEPALIVE Result* vp_audit_page(char* bytes, std::size_t size, int flags) {
     try {
         auto* result = new Result;
         result->json = wasm::auditPageJson(takeInput(bytes, size), (flags & 1) != 0,
-                                           (flags & 2) != 0 ? Language::German : Language::English);
+                                           (flags & 2) != 0 ? Language::German : Language::English,
+                                           auditReader((flags >> 2) & 3));
         return result;
     } catch (const std::bad_alloc&) {
         return nullptr;

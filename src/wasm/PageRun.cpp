@@ -40,7 +40,8 @@ public:
     std::error_code read(const std::filesystem::path&, std::string& bytes) override {
         if (m_readFailure == PageReadFailure::Denied)
             return std::make_error_code(std::errc::permission_denied);
-        if (m_readFailure != PageReadFailure::None) return std::make_error_code(std::errc::io_error);
+        if (m_readFailure != PageReadFailure::None)
+            return std::make_error_code(std::errc::io_error);
         // The limit of a page file, so that the module takes what the command line takes.
         if (m_input.size() > kMaxFileBytes) return makeFileError(FileFault::TooLarge, EFBIG);
         bytes = std::move(m_input);
@@ -74,9 +75,7 @@ public:
     void reportError(const RunError& error) override {
         if (m_error.empty() && !error.description.empty()) m_error = error.description;
     }
-    void pageNote(const std::string&, const std::string& text) override {
-        m_notes.push_back(text);
-    }
+    void pageNote(const std::string&, const std::string& text) override { m_notes.push_back(text); }
     bool cancelRequested() override { return false; }
     void runFinished(const RunOutcome&) override {}
 
@@ -92,10 +91,9 @@ public:
         }
         out << "], \"statistics\": " << statisticsJson(outcome.statistics) << ", \"error\": ";
         // A failed run without a page's own reason (out of memory) gives its message.
-        const std::string error =
-            !m_error.empty() ? m_error
-            : outcome.kind == RunOutcome::Kind::Failed ? outcome.message.text
-                                                       : std::string();
+        const std::string error = !m_error.empty()                           ? m_error
+                                  : outcome.kind == RunOutcome::Kind::Failed ? outcome.message.text
+                                                                             : std::string();
         out << (error.empty() ? std::string("null") : jsonString(error)) << ", \"notes\": [";
         separator = "";
         for (const std::string& note : m_notes) {
@@ -120,8 +118,7 @@ PageRunResult runPage(PageRunRequest request) {
     RecordingHost host;
     RunOutcome outcome;
     try {
-        MemoryPage page(std::move(request.input), request.decodedText, request.readFailure,
-                        result);
+        MemoryPage page(std::move(request.input), request.decodedText, request.readFailure, result);
         const PageWriting writing{.saveMode = SaveMode::OncePerPage};
         if (request.kind == RunKind::Scramble) {
             ScrambleRandom random =
@@ -134,17 +131,18 @@ PageRunResult runPage(PageRunRequest request) {
                                   host, strings, random);
         } else {
             outcome = RunDescramble(
-                {kPagePath}, {.writing = writing, .files = &page, .allLinks = request.links.allLinks},
-                host, strings);
+                {kPagePath},
+                {.writing = writing, .files = &page, .allLinks = request.links.allLinks}, host,
+                strings);
         }
     } catch (const std::bad_alloc&) {
         result = {};
         outcome.kind = RunOutcome::Kind::Failed;
         outcome.statistics.failedFiles = 1;
         // Whatever it held, the page comes back as it came (below).
-        outcome.message.text = strings.format(
-            str::LeftUnchanged,
-            {strings.text(str::NounPage), strings.text(str::NotEnoughMemoryForPage)});
+        outcome.message.text =
+            strings.format(str::LeftUnchanged, {strings.text(str::NounPage),
+                                                strings.text(str::NotEnoughMemoryForPage)});
     }
     if (outcome.statistics.failedFiles > 0) {
         // A page that failed is left as it came, whatever was written before the failure.
@@ -155,19 +153,20 @@ PageRunResult runPage(PageRunRequest request) {
     return result;
 }
 
-std::string auditPageJson(const std::string& input, bool decodedText, Language language) {
+std::string auditPageJson(const std::string& input, bool decodedText, Language language,
+                          AuditReader reader) {
     const StringTable strings(language);
     // Bytes are read as a run reads them: a page that cannot be read has no findings and is
     // not clean either, and says why.
-    PageBytesAudit audit =
-        decodedText ? PageBytesAudit{.findings = AuditPage(input)} : AuditPageBytes(input, strings);
+    PageBytesAudit audit = decodedText ? PageBytesAudit{.findings = AuditPage(input, reader)}
+                                       : AuditPageBytes(input, strings, reader);
     const std::vector<AuditFinding>& findings = audit.findings;
     std::string out = "{\"findings\": [";
     const char* separator = "";
     for (const AuditFinding& f : findings) {
         out += separator;
-        out += "{\"line\": " + std::to_string(f.line) + ", \"column\": " + std::to_string(f.column) +
-               ", \"text\": " + jsonString(f.text) +
+        out += "{\"line\": " + std::to_string(f.line) +
+               ", \"column\": " + std::to_string(f.column) + ", \"text\": " + jsonString(f.text) +
                ", \"reason\": " + jsonString(auditReasonName(f.reason));
         if (!f.character.empty()) out += ", \"character\": " + jsonString(f.character);
         out += ", \"explanation\": " +

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "strings/StringTable.h"
-
+#include "audit/PageAudit.h"
 #include "run/RunSession.h"
 #include "scramble/LinkRewrite.h"
+#include "strings/StringTable.h"
 
 #include <cstdint>
 #include <optional>
@@ -23,10 +23,10 @@ enum class PageReadFailure {
 // One page handed over by the caller, and how to treat it.
 struct PageRunRequest {
     RunKind kind = RunKind::Scramble;
-    std::string input;         // the page's bytes, or its text (UTF-8) when decodedText
-    bool decodedText = false;  // the caller decoded the page: no encoding is sniffed
-    LinkRewriteOptions links{}; // scramble: everything; descramble: allLinks only
-    std::optional<std::uint64_t> seed{}; // as the command line's --seed
+    std::string input;                     // the page's bytes, or its text (UTF-8) when decodedText
+    bool decodedText = false;              // the caller decoded the page: no encoding is sniffed
+    LinkRewriteOptions links{};            // scramble: everything; descramble: allLinks only
+    std::optional<std::uint64_t> seed{};   // as the command line's --seed
     Language language = Language::English; // of the reasons: the command line's are English
     PageReadFailure readFailure = PageReadFailure::None;
 };
@@ -47,7 +47,9 @@ struct PageRunResult {
 // The audit of one page: {"findings": [...]} (and "error" for a page it cannot read) with the
 // fields of the command line's json audit
 // (line, column, text, reason, character, explanation), without the path.
+// `reader` reads the page as the command line's --reader does.
 [[nodiscard]] std::string auditPageJson(const std::string& input, bool decodedText,
-                                        Language language = Language::English);
+                                        Language language = Language::English,
+                                        AuditReader reader = AuditReader::Raw);
 
 } // namespace veilpost::wasm

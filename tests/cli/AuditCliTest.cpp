@@ -200,5 +200,87 @@ TEST(AuditCli, AScrambleWithEveryOptionLeavesOnlyWhatStaysByDesign) {
     EXPECT_EQ(readFile(page), original);
 }
 
+// A page whose addresses only a harvester that decodes references reads: as references, and
+// split over elements, which only a parser joins; the percent-encoded link is hidden from both.
+TEST(AuditCli, TheReaderDecidesWhatIsReadable) {
+    TempDir dir;
+    writeFile(dir / "p.html", "<p>&#97;&#64;b.de</p>\n<a href=\"&#109;ailto:%61&#64;b.de\">x</a>\n"
+                              "<p>c<b></b>@d.de</p>\n");
+    const std::string path = (dir / "p.html").string();
+    ProcessResult r = cli({"audit", path});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, "Nothing readable in 1 page\n");
+    // Raw by name is the default, report and all.
+    EXPECT_EQ(cli({"audit", "--reader", "raw", "--report", "json", path}).out,
+              cli({"audit", "--report", "json", path}).out);
+
+    r = cli({"audit", "--reader", "decoded", path});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(r.err, "");
+    const std::string text = "address in the text readable once references are decoded: use "
+                             "--protect text (a page scrambled without it: descramble it first)";
+    EXPECT_EQ(r.out, path + ":1:4: a@b.de \xE2\x80\x94 " + text +
+                         "\n"
+                         "1 readable in 1 of 1 page:\n"
+                         "  1  " +
+                         text + "\n");
+
+    r = cli({"audit", "--reader", "parser", "--report", "json", path});
+    EXPECT_EQ(r.exitCode, 3);
+    const std::string joined = "address split over elements or comments, which an HTML parser "
+                               "joins: write it in one piece and use --protect text (a page "
+                               "scrambled without it: descramble it first)";
+    EXPECT_EQ(r.out, "{\n  \"reader\": \"parser\",\n  \"findings\": [\n"
+                     "    {\"path\": \"" +
+                         path +
+                         "\", \"line\": 1, \"column\": 4, \"text\": \"a@b.de\", \"reason\": "
+                         "\"text-not-protected\", \"explanation\": \"" +
+                         text +
+                         "\"},\n"
+                         "    {\"path\": \"" +
+                         path +
+                         "\", \"line\": 3, \"column\": 4, \"text\": \"c@d.de\", \"reason\": "
+                         "\"joined-text\", \"explanation\": \"" +
+                         joined +
+                         "\"}\n"
+                         "  ],\n  \"summary\": [\n"
+                         "    {\"reason\": \"text-not-protected\", \"explanation\": \"" +
+                         text +
+                         "\", \"count\": 1},\n"
+                         "    {\"reason\": \"joined-text\", \"explanation\": \"" +
+                         joined +
+                         "\", \"count\": 1}\n"
+                         "  ],\n  \"pages\": 1, \"readablePages\": 1,\n  \"failed\": [],\n"
+                         "  \"skipped\": []\n}\n");
+
+    r = cli({"audit", "--reader", "dom", path});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("--reader"), std::string::npos) << r.err;
+}
+
+// After a scramble of every link and address, the readers that decode references still read
+// them all, each with the protection that hides it.
+TEST(AuditCli, AScrambleHidesNothingFromAParser) {
+    TempDir dir;
+    fs::copy_file(kEveryReason, dir / "p.html");
+    const std::string page = (dir / "p.html").string();
+    ASSERT_EQ(cli({"scramble", "-q", "--all-links", "--all-addresses", page}).exitCode, 0);
+    const ProcessResult r = cli({"audit", "--reader", "parser", page});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_NE(r.out.find(page + ":8:13: mailto:link@example.org \xE2\x80\x94 mailto: link "
+                                "readable once references are decoded: use --protect links (a "
+                                "page scrambled without it: descramble it first)\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find(page + ":12:13: mailto:single@example.org \xE2\x80\x94 mailto: link "
+                                "readable once references are decoded: use --protect links with "
+                                "--all-links (a page scrambled without them: descramble it "
+                                "first)\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("16 readable in 1 of 1 page:\n"), std::string::npos) << r.out;
+}
+
 } // namespace
 } // namespace veilpost

@@ -196,6 +196,27 @@ TEST(WebArchive, AuditReadsThePartsAndPointsIntoTheArchive) {
     EXPECT_EQ(first.column, 44u);
 }
 
+TEST(WebArchive, EveryReaderReadsThePartsAndPointsIntoTheArchive) {
+    for (const AuditReader reader : {AuditReader::Decoded, AuditReader::Parser}) {
+        std::vector<std::string> expected;
+        for (const std::string& page : htmlOf(kArchive))
+            for (const AuditFinding& finding : AuditPage(page, reader))
+                expected.push_back(finding.text + " " + auditReasonName(finding.reason));
+        std::vector<std::string> found;
+        for (const AuditFinding& finding : AuditPage(kArchive, reader)) {
+            found.push_back(finding.text + " " + auditReasonName(finding.reason));
+            EXPECT_EQ(kArchive[finding.offset], finding.text[0]) << finding.text;
+        }
+        EXPECT_EQ(found, expected) << auditReaderName(reader);
+        ASSERT_FALSE(found.empty());
+        // The address that a soft line break cuts is read whole, where the archive begins it.
+        EXPECT_EQ(found[1], "info@example.org text-not-protected");
+        const AuditFinding second = AuditPage(kArchive, reader)[1];
+        EXPECT_EQ(second.line, 14u);
+        EXPECT_EQ(second.column, 69u);
+    }
+}
+
 } // namespace
 } // namespace web_archive
 } // namespace veilpost
