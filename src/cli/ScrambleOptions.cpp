@@ -33,6 +33,23 @@ void ScrambleOptions::addTargetOptions(CLI::App& app) {
                  "Plain-text addresses whatever stands before them (\"(\", \";\", a quote, "
                  "the start of the page), not only after a blank, \"<\", \"=\", \":\" or \">\" "
                  "(not in scripts, styles, form field values)");
+    addProtectOption(app, links.protect);
+}
+
+void addProtectOption(CLI::App& app, ProtectionLevels& protect) {
+    app.add_option_function<std::vector<std::string>>(
+           "--protect",
+           [&protect](const std::vector<std::string>& levels) {
+               for (const std::string& level : levels)
+                   (level == "links" ? protect.links : protect.text) = true;
+           },
+           "Also against harvesters that parse the page: links (a mailto: link's address "
+           "percent-encoded), text (a hidden element before the \"@\" of an address in the "
+           "text), or links,text")
+        ->delimiter(',')
+        ->allow_extra_args(false)
+        ->type_name("LEVELS")
+        ->transform(CLI::IsMember({"links", "text"}, CLI::ignore_case));
 }
 
 void ScrambleOptions::addMethodOptions(CLI::App& app) {

@@ -5,8 +5,10 @@
 #include "descramble/Descrambler.h"
 #include "descramble/FragmentDescramble.h"
 #include "descramble/FragmentFinder.h"
+#include "descramble/TextBreakRemoval.h"
 #include "html/AnchorScanner.h"
 #include "html/BrowserLinks.h"
+#include "html/TextBreak.h"
 #include "page/WebArchive.h"
 
 #include <algorithm>
@@ -17,6 +19,17 @@ namespace {
 
 // The fragment phase of one page's HTML. Returns false when the run must stop.
 bool descrambleFragments(RunSession& session, std::string& text, CharsetReach reach) {
+    // The breaks go first, so that the two halves of an address are one fragment again. Like
+    // a fragment, the break has one record however often it stands in the page.
+    if (RemoveTextBreaks(text) > 0) {
+        session.addRecord({.kind = RecordKind::ReplacedTextFragment,
+                           .fileName = session.currentFileName(),
+                           .path = session.currentPath(),
+                           .oldTag = std::string(kTextBreak),
+                           .newTag = {}});
+        ++session.statistics().replacedTexts;
+        session.pageChanged();
+    }
     const StringTable& strings = session.strings();
     session.host().progress({.currentTag = strings.text(str::Searching),
                              .processedTagLabel = strings.text(str::SearchingScrambledText)});

@@ -1,6 +1,7 @@
 #include "descramble/Descrambler.h"
 
 #include "codec/DescrambleReferences.h"
+#include "codec/MailtoPercentEncoding.h"
 #include "descramble/FragmentDescramble.h"
 #include "html/HrefRewrite.h"
 
@@ -31,7 +32,7 @@ std::string descrambleLinkValue(std::string_view value, char quote, CharsetReach
     const DescramblePlace place = quote == '"'    ? DescramblePlace::DoubleQuoted
                                   : quote == '\'' ? DescramblePlace::SingleQuoted
                                                   : DescramblePlace::Unquoted;
-    return DescrambleReferences(value, reach, {.place = place});
+    return percentDecodeMailtoAddresses(DescrambleReferences(value, reach, {.place = place}));
 }
 
 std::size_t DescrambleFragment(std::string& pageText, std::string_view fragment,

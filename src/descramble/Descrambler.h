@@ -23,7 +23,8 @@ bool DescrambleLinkTarget(std::string& pageText, std::string_view fileName, std:
 
 // A link value turned back as it stands in its quoting ('"', '\'' or 0 for none): "&" where
 // no reference can begin, the other quote, "<" and ">" in a quoted value (see
-// DescrambleReferences).
+// DescrambleReferences), and a mailto: target's percent-encoded addresses decoded where the
+// links protection encoded them (percentDecodeMailtoAddresses).
 [[nodiscard]] std::string descrambleLinkValue(std::string_view value, char quote,
                                               CharsetReach reach);
 

@@ -2,6 +2,7 @@
 
 #include "codec/CaseFold.h"
 #include "codec/DescrambleReferences.h"
+#include "codec/MailtoPercentEncoding.h"
 #include "html/RawTextRanges.h"
 
 namespace veilpost {
@@ -17,6 +18,24 @@ std::string foldedAscii(std::string_view text) {
     for (char& c : folded)
         c = foldAscii(c);
     return folded;
+}
+
+// `text` with the addresses of every mailto: target in it decoded where the links protection
+// percent-encoded them: a scrambled link that the link phase did not reach (in a single-quoted
+// href, say) is a fragment of its own.
+std::string withMailtoAddressesDecoded(std::string text) {
+    constexpr std::string_view kMailto = "mailto:";
+    for (std::size_t at = text.find_first_of("mM"); at != std::string::npos;
+         at = text.find_first_of("mM", at + 1)) {
+        if (!startsWithIgnoreCase(std::string_view(text).substr(at), kMailto)) continue;
+        std::size_t end = text.find_first_of("\"'<> \t\n\r\f", at);
+        if (end == std::string::npos) end = text.size();
+        const std::string decoded =
+            percentDecodeMailtoAddresses(std::string_view(text).substr(at, end - at));
+        text.replace(at, end - at, decoded);
+        at += decoded.size() - 1;
+    }
+    return text;
 }
 
 } // namespace
@@ -46,10 +65,10 @@ std::size_t FragmentDescramble::descramble(std::string_view fragment) {
         if (place.taken || !equalsIgnoreCase(text, fragment)) continue;
         place.taken = true;
         const std::size_t beforeFrom = begin > kSurroundings ? begin - kSurroundings : 0;
-        place.decoded =
+        place.decoded = withMailtoAddressesDecoded(
             DescrambleReferences(text, m_reach,
                                  {.before = m_text.substr(beforeFrom, begin - beforeFrom),
-                                  .after = m_text.substr(end, kSurroundings)});
+                                  .after = m_text.substr(end, kSurroundings)}));
         place.changed = place.decoded != text;
         if (place.changed) ++changed;
     }

@@ -31,7 +31,7 @@ bool ScrambleBrowserLinks(std::string& pageText, std::string_view fileName, std:
                           const LinkRewriteOptions& options, ScrambleRandom& random,
                           std::vector<ReplacementRecord>& records, RunStatistics& statistics) {
     const auto scramble = [&](std::string_view text) {
-        return ScrambleKeepingReferences(text, options.method, random);
+        return ScrambleKeepingReferences(protectedLinkText(text, options), options.method, random);
     };
     std::vector<std::string> treated, webAddresses;
     const std::vector<BrowserLink> links = FindBrowserLinks(pageText);
@@ -55,7 +55,10 @@ bool ScrambleBrowserLinks(std::string& pageText, std::string_view fileName, std:
                 return std::nullopt;
             }
             records.push_back({RecordKind::RewrittenLink, std::string(fileName), std::string(path),
-                               value, scramble(linkDisplayText(target, options))});
+                               value,
+                               ScrambleKeepingReferences(
+                                   linkDisplayText(protectedLinkText(target, options), options),
+                                   options.method, random)});
             ++statistics.replacedTags;
             treated.push_back(value);
             if (web && options.includeText && options.filter != TagFilter::Email)

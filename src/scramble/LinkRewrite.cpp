@@ -1,6 +1,7 @@
 #include "scramble/LinkRewrite.h"
 
 #include "codec/CaseFold.h"
+#include "codec/MailtoPercentEncoding.h"
 #include "scramble/LinkRewritePass.h"
 #include "search/TextSearch.h"
 
@@ -27,6 +28,10 @@ std::string linkDisplayText(std::string_view target, const LinkRewriteOptions& o
         if (options.httpsLikeHttp) replaceAllExact(display, kHttps, "");
     }
     return display;
+}
+
+std::string protectedLinkText(std::string_view target, const LinkRewriteOptions& options) {
+    return options.protect.links ? percentEncodeMailtoAddresses(target) : std::string(target);
 }
 
 bool ProcessLinkTarget(std::string& pageText, std::string_view fileName, std::string_view path,

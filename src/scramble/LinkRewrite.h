@@ -20,6 +20,17 @@ enum class TagFilter {
     Email, // targets beginning "mailto:"
 };
 
+// Protection against harvesters that read a page through an HTML parser, which reads references
+// as the browser does. Each is opt-in: without them a scramble writes what it always wrote.
+struct ProtectionLevels {
+    // A mailto: target's addresses are percent-encoded (percentEncodeMailtoAddresses) before
+    // the target is scrambled: the mail program decodes them, such a harvester does not.
+    bool links = false;
+    // A plain-text address in the text of an ordinary element gets a hidden element before its
+    // "@" (kTextBreak): the page's text as a parser joins it holds no address.
+    bool text = false;
+};
+
 struct LinkRewriteOptions {
     TagFilter filter = TagFilter::Email;
     ScrambleMethod method = ScrambleMethod::Mixed;
@@ -32,6 +43,7 @@ struct LinkRewriteOptions {
     // Replace a plain-text e-mail address whatever stands before it, not only after a lead
     // character (AddressLeads::AnyCharacter of the address pass).
     bool allAddresses = false;
+    ProtectionLevels protect{};
 };
 
 // True when the target begins with "http://" (any letter case), or "https://" where the options
@@ -42,6 +54,11 @@ struct LinkRewriteOptions {
 // every exact "mailto:", under URLs without every exact "http://", under Both all of it.
 [[nodiscard]] std::string linkDisplayText(std::string_view target,
                                           const LinkRewriteOptions& options);
+
+// The text of a link target that a scramble turns into references: with the links protection a
+// mailto: target with its addresses percent-encoded, otherwise the target as it is.
+[[nodiscard]] std::string protectedLinkText(std::string_view target,
+                                            const LinkRewriteOptions& options);
 
 // Handles one link target of a page:
 // - one beginning "&#" is already scrambled: a record, counted, the page untouched;

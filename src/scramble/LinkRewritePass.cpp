@@ -196,7 +196,8 @@ bool LinkRewritePass::processNext(std::string_view fileName, std::string_view pa
     if (m_leftAlone[op]) return false;
     records.push_back(
         {RecordKind::RewrittenLink, std::string(fileName), std::string(path), target,
-         ScrambleKeepingReferences(linkDisplayText(target, m_options), m_options.method, random)});
+         ScrambleKeepingReferences(linkDisplayText(protectedLinkText(target, m_options), m_options),
+                                   m_options.method, random)});
     executeOp(op, random);
     ++statistics.replacedTags;
     return true;
@@ -240,9 +241,10 @@ void LinkRewritePass::executeOp(std::size_t op, ScrambleRandom& random) {
         Replacement replacement{.claim = claim, .kind = m_ops[op].kind, .random = random};
         // Tosses the coin as the scramble will, so that the next claim finds the generator
         // where it would have after it.
-        replacement.scrambledLength = scrambledLengthKeepingReferences(
-            std::string_view(m_text).substr(claim.valueBegin, claim.valueEnd - claim.valueBegin),
-            m_options.method, random, contextOf(m_ops[op].kind));
+        std::string protectedValue;
+        replacement.scrambledLength =
+            scrambledLengthKeepingReferences(valueToScramble(replacement, protectedValue),
+                                             m_options.method, random, contextOf(m_ops[op].kind));
         m_done.push_back(replacement);
     }
 }
@@ -274,20 +276,29 @@ std::string LinkRewritePass::build(std::vector<Replacement>& done) const {
     };
     const std::string_view text = m_text;
     std::size_t copied = 0;
+    std::string protectedValue;
     for (Replacement& r : done) {
         const Claim& claim = r.claim;
         const auto [start, end] = around(r);
         put(text.substr(copied, claim.begin - copied));
         put(start);
-        o = scrambleKeepingReferencesTo(
-            o, text.substr(claim.valueBegin, claim.valueEnd - claim.valueBegin), m_options.method,
-            r.random, contextOf(r.kind));
+        o = scrambleKeepingReferencesTo(o, valueToScramble(r, protectedValue), m_options.method,
+                                        r.random, contextOf(r.kind));
         put(end);
         copied = claim.end;
     }
     put(text.substr(copied));
     out.resize(static_cast<std::size_t>(o - out.data()));
     return out;
+}
+
+std::string_view LinkRewritePass::valueToScramble(const Replacement& r,
+                                                  std::string& protectedValue) const {
+    const std::string_view value =
+        std::string_view(m_text).substr(r.claim.valueBegin, r.claim.valueEnd - r.claim.valueBegin);
+    if (r.kind != OpKind::Href || !m_options.protect.links) return value;
+    protectedValue = protectedLinkText(value, m_options);
+    return protectedValue;
 }
 
 void LinkRewritePass::planFrom(std::size_t firstOp) {

@@ -77,6 +77,10 @@ private:
     void planThrough(std::size_t op);
     void executeOp(std::size_t op, ScrambleRandom& random);
     void planFrom(std::size_t firstOp);
+    // The text of m_text that replacement `r` scrambles: its value, with the links protection
+    // the protected one, kept in `protectedValue`.
+    [[nodiscard]] std::string_view valueToScramble(const Replacement& r,
+                                                   std::string& protectedValue) const;
     // m_text with the replacements of `done` made.
     [[nodiscard]] std::string build(std::vector<Replacement>& done) const;
 

@@ -18,7 +18,8 @@ bool runTextPass(RunSession& session, std::string& text, const ScrambleRunOption
                  ScrambleRandom& random) {
     TextAddressPass pass(text, options.links.method, random,
                          options.links.allAddresses ? AddressLeads::AnyCharacter
-                                                    : AddressLeads::LeadCharacters);
+                                                    : AddressLeads::LeadCharacters,
+                         options.links.protect.text);
     const std::size_t addresses = pass.count();
     if (addresses == 0) return true;
     session.host().progress({.itemValue = 0, .itemMaximum = addresses});

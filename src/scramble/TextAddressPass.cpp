@@ -5,7 +5,9 @@
 #include "codec/HtmlReferences.h"
 #include "codec/Utf8.h"
 #include "codec/Windows1252.h"
+#include "html/FlowTextRanges.h"
 #include "html/RawTextRanges.h"
+#include "html/TextBreak.h"
 #include "search/AddressLead.h"
 #include "search/KeySet.h"
 
@@ -110,6 +112,22 @@ std::size_t beforeCommentEnd(std::string_view text, std::size_t at, std::size_t 
     while (end > at + 1 && text[end - 1] == '-')
         --end;
     return end;
+}
+
+// ScrambleString of `address` with kTextBreak before every "@" but one at its start; the coin
+// is tossed as for the address alone.
+std::string scrambleWithBreaks(std::string_view address, ScrambleMethod method,
+                               ScrambleRandom& random) {
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at = address.find('@', 1); at != std::string_view::npos;
+         at = address.find('@', at + 1)) {
+        appendScrambled(out, address.substr(from, at - from), method, random);
+        out += kTextBreak;
+        from = at;
+    }
+    appendScrambled(out, address.substr(from), method, random);
+    return out;
 }
 
 } // namespace
@@ -219,9 +237,9 @@ std::vector<std::string> splitAddressList(std::string_view list) {
 }
 
 TextAddressPass::TextAddressPass(std::string& pageText, ScrambleMethod method,
-                                 ScrambleRandom& random, AddressLeads leads)
+                                 ScrambleRandom& random, AddressLeads leads, bool breakInText)
     : m_page(pageText), m_method(method), m_random(random), m_leads(leads),
-      m_spans(findAddressSpans(pageText)) {
+      m_breakInText(breakInText), m_spans(findAddressSpans(pageText)) {
 }
 
 TextAddressPass::~TextAddressPass() = default;
@@ -246,6 +264,7 @@ void TextAddressPass::plan() {
         m_firstOfKey[m_keyOf[i]] = i;
     m_occurrences.assign(keys.size(), {});
     m_keyReplaced.assign(keys.size(), false);
+    m_keyBroken.assign(keys.size(), false);
 
     std::optional<RawTextRanges> rawText;
     std::vector<Occurrence> matches; // key id and length of every key that stands at p
@@ -300,10 +319,17 @@ bool TextAddressPass::replace(std::size_t index) {
     if (address.find_first_not_of(" \t") == std::string_view::npos) return false;
     const std::size_t key = m_keyOf[index];
     if (m_firstOfKey[key] == index) {
-        for (const Occurrence& occurrence : m_occurrences[key])
-            m_done.push_back({occurrence.pos, occurrence.pos + occurrence.length,
-                              ScrambleString(text.substr(occurrence.pos, occurrence.length),
-                                             m_method, m_random)});
+        for (const Occurrence& occurrence : m_occurrences[key]) {
+            const std::size_t end = occurrence.pos + occurrence.length;
+            const std::string_view found = text.substr(occurrence.pos, occurrence.length);
+            if (breaksAt(occurrence.pos, end)) {
+                m_done.push_back(
+                    {occurrence.pos, end, scrambleWithBreaks(found, m_method, m_random)});
+                m_keyBroken[key] = true;
+            } else {
+                m_done.push_back({occurrence.pos, end, ScrambleString(found, m_method, m_random)});
+            }
+        }
         if (!m_occurrences[key].empty()) m_keyReplaced[key] = true;
     }
     return m_keyReplaced[key];
@@ -313,7 +339,9 @@ ReplacementRecord TextAddressPass::record(std::size_t index, std::string_view fi
                                           std::string_view path) {
     const std::string_view address = this->address(index);
     return {RecordKind::ReplacedTextFragment, std::string(fileName), std::string(path),
-            std::string(address), ScrambleString(address, m_method, m_random)};
+            std::string(address),
+            m_keyBroken[m_keyOf[index]] ? scrambleWithBreaks(address, m_method, m_random)
+                                        : ScrambleString(address, m_method, m_random)};
 }
 
 void TextAddressPass::skipRecord(std::size_t index) {
@@ -322,6 +350,14 @@ void TextAddressPass::skipRecord(std::size_t index) {
         m_lastSkipped->first.end != span.end)
         m_lastSkipped.emplace(span, scrambleDraws(address(index), m_method));
     m_random.skipBits(m_lastSkipped->second);
+}
+
+bool TextAddressPass::breaksAt(std::size_t begin, std::size_t end) {
+    if (!m_breakInText) return false;
+    const std::string_view found = std::string_view(m_page).substr(begin, end - begin);
+    if (found.find('@', 1) == std::string_view::npos) return false;
+    if (!m_flowText) m_flowText = std::make_unique<FlowTextRanges>(m_page);
+    return m_flowText->contains(begin, end);
 }
 
 void TextAddressPass::finish() {

@@ -14,6 +14,7 @@
 
 namespace veilpost {
 
+class FlowTextRanges;
 class KeySet;
 
 // True for the characters that make up an e-mail address: letters, digits, "&", ",", "-",
@@ -59,12 +60,14 @@ enum class AddressLeads {
 // comment's "<!--" or "-->" next to an address stays as it is. The page is read once for all
 // its addresses and written once, by finish(). With AddressLeads::AnyCharacter an address is
 // replaced whatever stands before it ("(", ";", a quote, a reference such as "&quot;"), at the
-// start of the page too, with the same exceptions and except in a form field's value.
+// start of the page too, with the same exceptions and except in a form field's value. With
+// breakInText, an address that stands in the text of an ordinary element (FlowTextRanges) gets
+// kTextBreak before each of its "@", between the references.
 class TextAddressPass {
 public:
     // Finds the addresses of `pageText`, which must stay as it is until finish().
     TextAddressPass(std::string& pageText, ScrambleMethod method, ScrambleRandom& random,
-                    AddressLeads leads = AddressLeads::LeadCharacters);
+                    AddressLeads leads = AddressLeads::LeadCharacters, bool breakInText = false);
     ~TextAddressPass();
     TextAddressPass(const TextAddressPass&) = delete;
     TextAddressPass& operator=(const TextAddressPass&) = delete;
@@ -79,7 +82,8 @@ public:
     // no occurrence could be replaced (no record and no count, so the list never claims a
     // replacement that did not happen).
     bool replace(std::size_t index);
-    // The record of the address replace() just took: the address and a scramble of its own.
+    // The record of the address replace() just took: the address and a scramble of its own,
+    // with the break where one of its places got one.
     [[nodiscard]] ReplacementRecord record(std::size_t index, std::string_view fileName,
                                            std::string_view path);
     // For a program that keeps no records: takes the Mixed draws that record() would take.
@@ -98,11 +102,14 @@ public:
 private:
     // Finds where the addresses stand, once, when the first one is taken.
     void plan();
+    // True when the place [begin, end) of an address gets the break.
+    [[nodiscard]] bool breaksAt(std::size_t begin, std::size_t end);
 
     std::string& m_page;
     ScrambleMethod m_method;
     ScrambleRandom& m_random;
     AddressLeads m_leads;
+    bool m_breakInText;
     std::vector<AddressSpan> m_spans; // in m_page as it was found
     std::size_t m_next = 0;
     // The coin tosses of the last address skipped: every "@" of one run of address characters
@@ -117,6 +124,8 @@ private:
     std::vector<std::size_t> m_firstOfKey;              // per key: its first address
     std::vector<std::vector<Occurrence>> m_occurrences; // per key, in text order
     std::vector<bool> m_keyReplaced;                    // per key
+    std::vector<bool> m_keyBroken;                      // per key: a place got the break
+    std::unique_ptr<FlowTextRanges> m_flowText;         // with breakInText, once needed
     std::vector<TextEdit> m_done;
 };
 
