@@ -108,18 +108,20 @@ export async function openBrowser(tabs) {
 
   return {
     // How Chromium reads `written` ({ bytes, contentType? }) served as `name` (a path; one page
-    // at a time has it), with and without JavaScript: what
+    // at a time has it), with and without JavaScript (a page that is not `scripted`, with no
+    // script, noscript, event handler or javascript: URL, is the same without and is loaded
+    // once): what
     // each Chromium harvester reads, and (`person`, from the load with JavaScript) what a person
     // gets. A page that does not load gives { error }.
-    async read(written, name) {
+    async read(written, name, { scripted = true } = {}) {
       const tab = await acquire();
       const where = pagePath(name);
       server.served.set(where, written);
       try {
         const [withScripts, withoutScripts] = await Promise.all([
-          load(tab, tab.on, where, true), load(tab, tab.off, where, false)]);
+          load(tab, tab.on, where, true), scripted ? load(tab, tab.off, where, false) : null]);
         return {
-          harvested: harvestedBy(withScripts, withoutScripts),
+          harvested: harvestedBy(withScripts, withoutScripts ?? withScripts),
           person: {
             text: withScripts.text, copy: withScripts.copy, names: withScripts.names,
             targets: withScripts.links.map(receivedTarget),

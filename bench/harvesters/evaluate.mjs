@@ -12,11 +12,15 @@ import { decodeText, pageEncoding } from './pages.mjs';
 export const harvesters = [...nodeHarvesters, ...chromiumHarvesters];
 
 const ASPECTS = ['text', 'copy', 'targets', 'names'];
+// What can make a page read otherwise with JavaScript than without.
+const SCRIPTED = /<script|<noscript|\son[a-z]+\s*=|javascript:/i;
 const sorted = (set) => [...set].sort();
 
 async function readWriting(written, set, name, { browser, harvesterPool, dumpFile }) {
   const text = decodeText(written.bytes, written.encoding);
-  const [inNode, inChromium] = await Promise.all([harvesterPool.read(text), browser.read(written, path.join(set, name))]);
+  const scripted = SCRIPTED.test(text);
+  const [inNode, inChromium] = await Promise.all([
+    harvesterPool.read(text), browser.read(written, path.join(set, name), { scripted })]);
   if (inChromium.error) return { error: inChromium.error };
   const dumps = await textDumps(written.bytes, written.encoding, dumpFile);
   return {
@@ -37,6 +41,7 @@ function unstableAspects(first, second) {
 // design, and for each writing its counts per harvester and its differences for a person, or
 // the reason it has none.
 export async function evaluatePage({ set, name, bytes }, { writings, browser, harvesterPool, workDir }) {
+  const started = performance.now();
   const page = { bytes, encoding: pageEncoding(bytes) };
   const dumpFile = path.join(workDir, set, name);
   const record = { set, name, encoding: page.encoding, writings: {} };
@@ -44,7 +49,7 @@ export async function evaluatePage({ set, name, bytes }, { writings, browser, ha
   const original = await readWriting(outputs[0], set, name, { browser, harvesterPool, dumpFile });
   if (original.error) return { ...record, error: original.error };
   // Only a script can make two loads of the same bytes differ.
-  const again = /<script/i.test(decodeText(bytes, page.encoding)) ? await browser.read(outputs[0], path.join(set, name)) : null;
+  const again = SCRIPTED.test(decodeText(bytes, page.encoding)) ? await browser.read(outputs[0], path.join(set, name)) : null;
   const unstable = !again || again.error ? [] : unstableAspects(original.view, { person: again.person });
   const strongest = ['strongest', 'all'].map((key) => outputs[writings.findIndex((w) => w.key === key)]).find((o) => !o.error);
   const design = strongest ? findAddresses(decodeText(strongest.bytes, strongest.encoding)) : new Set();
@@ -75,5 +80,6 @@ export async function evaluatePage({ set, name, bytes }, { writings, browser, ha
       ...(differences ? { differences } : {}),
     };
   }
+  record.seconds = Number(((performance.now() - started) / 1000).toFixed(2));
   return record;
 }
