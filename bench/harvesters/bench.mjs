@@ -62,7 +62,9 @@ try {
       continue;
     }
     const records = await inPool(pages, async (page, i) => {
-      const record = await evaluatePage({ set, ...page }, { writings, browser, harvesterPool, workDir });
+      // A page the bench itself fails on is reported with its reason; the run goes on.
+      const record = await evaluatePage({ set, ...page }, { writings, browser, harvesterPool, workDir })
+        .catch((error) => ({ set, name: page.name, error: `bench: ${error.stack}` }));
       console.error(`[${set} ${i + 1}/${pages.length}] ${page.name}${record.error ? `: ${record.error}` : ''}`);
       return record;
     });

@@ -1,5 +1,6 @@
 // How the bench counts: what a harvester reads of a writing of a page, against what a person
 // gets from the original page; and where a person gets something other than the original.
+import { percentDecode } from './addresses.mjs';
 
 // { real, wrong, design }: the addresses `found` holds that are in the page's truth (less those
 // left by design), that are neither in the truth nor read by the same harvester from the
@@ -28,24 +29,32 @@ export function firstDifference(before, after) {
   return { line: 0, before: '(blanks at the line ends differ)', after: '' };
 }
 
-const HIDDEN_WORDS = / ?\(remove this\) ?/g;
-const squeezed = (text) => text.replace(/\s+/g, ' ').trim();
+// A dump without its blanks and line breaks: a text browser wraps lines at other places,
+// inside words too, when a line grows or shrinks.
+const compact = (text) => text.replace(/\s+/g, '');
+const withoutHiddenWords = (text) => text.replaceAll('(removethis)', '');
 
-// How a text browser's dump of a writing compares with the original's: 'same' (the same words
-// and blanks, line breaks aside), 'hidden' (the same once the text level's hidden words
-// " (remove this) " are taken out: a text browser shows them), or 'other'.
+// How a text browser's dump of a writing compares with the original's, blanks and line breaks
+// aside: null where it shows the same; else the list of what explains the difference:
+// 'hidden' (the text level's hidden words " (remove this) ", which a text browser shows),
+// 'encoded' (percent-encoded link targets in its link list), or ['other'].
 export function compareDump(before, after) {
-  if (squeezed(before) === squeezed(after)) return 'same';
-  if (squeezed(before) === squeezed(after).replace(HIDDEN_WORDS, '')) return 'hidden';
-  return 'other';
+  const a = compact(before);
+  const b = compact(after);
+  if (a === b) return null;
+  if (a === withoutHiddenWords(b)) return ['hidden'];
+  const decoded = percentDecode(a);
+  if (decoded === percentDecode(b)) return ['encoded'];
+  if (decoded === percentDecode(withoutHiddenWords(b))) return ['hidden', 'encoded'];
+  return ['other'];
 }
 
 const sameList = (a, b) => a.length === b.length && a.every((item, i) => item === b[i]);
 
 // The person's view of a writing against the original's, aspect by aspect: { aspect: null when
 // equal, else what differs first }. Aspects: text (innerText), copy (select-all copy), targets
-// (link targets as received), names (accessible names of links), lynx and w3m ('hidden' or
-// 'other', with the first differing line).
+// (link targets as received), names (accessible names of links), lynx and w3m (compareDump's
+// kinds, with the first differing line).
 export function personDifferences(original, written) {
   const listDifference = (a, b) => {
     if (sameList(a, b)) return null;
@@ -54,8 +63,8 @@ export function personDifferences(original, written) {
     return { item: at + 1, before: a[at] ?? '(none)', after: b[at] ?? '(none)', count: [a.length, b.length] };
   };
   const dump = (tool) => {
-    const kind = compareDump(original.dumps[tool], written.dumps[tool]);
-    return kind === 'same' ? null : { kind, ...firstDifference(original.dumps[tool], written.dumps[tool]) };
+    const kinds = compareDump(original.dumps[tool], written.dumps[tool]);
+    return kinds && { kinds, ...firstDifference(original.dumps[tool], written.dumps[tool]) };
   };
   return {
     text: firstDifference(original.person.text, written.person.text),

@@ -1,6 +1,7 @@
 // What the text browsers show of a page: `lynx -dump` and `w3m -dump`, each told the encoding
-// (w3m reads no <meta> charset). The page is written to one file name per page, so that the
-// link list lynx prints names the same file for every writing of it.
+// (w3m reads no <meta> charset), 1024 columns wide so that few lines wrap and a line break
+// rarely falls inside a word. The page is written to one file name per page, so that the link
+// list lynx prints names the same file for every writing of it.
 import { execFile } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -17,7 +18,7 @@ function run(command, args) {
 export async function textDumps(bytes, encoding, file) {
   fs.mkdirSync(path.dirname(file), { recursive: true });
   fs.writeFileSync(file, bytes);
-  const lynx = await run('lynx', ['-dump', '-force_html', '-display_charset=utf-8', `-assume_charset=${encoding}`, file]);
-  const w3m = await run('w3m', ['-dump', '-T', 'text/html', '-I', encoding, '-O', 'UTF-8', file]);
+  const lynx = await run('lynx', ['-dump', '-force_html', '-width=1024', '-display_charset=utf-8', `-assume_charset=${encoding}`, file]);
+  const w3m = await run('w3m', ['-dump', '-cols', '1024', '-T', 'text/html', '-I', encoding, '-O', 'UTF-8', file]);
   return { lynx, w3m };
 }

@@ -44,12 +44,14 @@ const ASPECTS = [
   ['text', 'shown text'], ['copy', 'copied text'], ['targets', 'link targets'], ['names', 'link names'],
 ];
 
+const DUMP_KINDS = [['hidden', 'hidden words'], ['encoded', '%-encoded targets'], ['other', 'other']];
+
 // The person table of one page set: per writing, the pages where each aspect differs from the
 // original (and the first such page).
 export function personTable(records, writings) {
   const pages = records.filter((record) => !record.error);
   const header = ['writing', 'pages', ...ASPECTS.map(([, label]) => label),
-    'lynx: hidden words', 'lynx: other', 'w3m: hidden words', 'w3m: other'];
+    ...['lynx', 'w3m'].flatMap((tool) => DUMP_KINDS.map(([, label]) => `${tool}: ${label}`))];
   const cell = (matches) => {
     const hits = pages.filter((record) => matches(record));
     return hits.length ? `${hits.length} (${hits[0].name})` : '0';
@@ -60,7 +62,7 @@ export function personTable(records, writings) {
     const written = pages.filter((record) => differences(record));
     return [writing.label, String(written.length),
       ...ASPECTS.map(([aspect]) => cell((record) => differences(record)?.[aspect])),
-      ...['lynx', 'w3m'].flatMap((tool) => ['hidden', 'other'].map((kind) => cell((record) => differences(record)?.[tool]?.kind === kind)))];
+      ...['lynx', 'w3m'].flatMap((tool) => DUMP_KINDS.map(([kind]) => cell((record) => differences(record)?.[tool]?.kinds.includes(kind))))];
   });
   return table(header, rows);
 }
