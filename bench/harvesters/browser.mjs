@@ -50,6 +50,10 @@ export const receivedTarget = (href) => (isMailto(href) ? percentDecode(href) : 
 // alike for every writing of it.
 const pagePath = (name) => `/${name.split(/[\\/]/).map((part) => part.replace(/[^\w.-]/g, '_')).join('/')}`;
 
+// Nothing a page refers to is there (its images, style sheets, scripts, frames): the policy
+// stops the browser from asking for it, which a page's own scripts and styles still run under.
+const NOTHING_FETCHED = "default-src 'none'; script-src 'unsafe-inline' 'unsafe-eval'; style-src 'unsafe-inline'; img-src data:; font-src data:";
+
 // Serves the pages the bench loads from memory on the loopback address, each under its own
 // path; anything else a page asks for is not there.
 async function pageServer() {
@@ -57,7 +61,9 @@ async function pageServer() {
   const server = http.createServer((request, response) => {
     const page = served.get(request.url);
     if (!page) return response.writeHead(404).end();
-    response.writeHead(200, { 'content-type': page.contentType ?? 'text/html', 'cache-control': 'no-store' }).end(page.bytes);
+    response.writeHead(200, {
+      'content-type': page.contentType ?? 'text/html', 'cache-control': 'no-store', 'content-security-policy': NOTHING_FETCHED,
+    }).end(page.bytes);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return { served, origin: `http://127.0.0.1:${server.address().port}`, close: () => server.close() };
@@ -102,7 +108,7 @@ export async function openBrowser(tabs) {
     // Without scripts nothing changes the page after its markup is read.
     await page.goto(server.origin + where, { waitUntil: person ? 'load' : 'domcontentloaded', timeout: LOAD_TIMEOUT });
     const read = await page.evaluate(snapshot, person);
-    if (person) read.names = await linkNames(tab.cdp);
+    if (person) read.names = read.links.length ? await linkNames(tab.cdp) : [];
     return read;
   }
 

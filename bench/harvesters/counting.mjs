@@ -37,7 +37,8 @@ const withoutHiddenWords = (text) => text.replaceAll('(removethis)', '');
 // How a text browser's dump of a writing compares with the original's, blanks and line breaks
 // aside: null where it shows the same; else the list of what explains the difference:
 // 'hidden' (the text level's hidden words " (remove this) ", which a text browser shows),
-// 'encoded' (percent-encoded link targets in its link list), or ['other'].
+// 'encoded' (the same once percent-escapes are decoded: lynx lists link targets percent-encoded
+// as they are written), or ['other'].
 export function compareDump(before, after) {
   const a = compact(before);
   const b = compact(after);

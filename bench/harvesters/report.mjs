@@ -44,7 +44,7 @@ const ASPECTS = [
   ['text', 'shown text'], ['copy', 'copied text'], ['targets', 'link targets'], ['names', 'link names'],
 ];
 
-const DUMP_KINDS = [['hidden', 'hidden words'], ['encoded', '%-encoded targets'], ['other', 'other']];
+const DUMP_KINDS = [['hidden', 'hidden words'], ['encoded', '%-escapes only'], ['other', 'other']];
 
 // The person table of one page set: per writing, the pages where each aspect differs from the
 // original (and the first such page).
