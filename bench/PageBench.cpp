@@ -15,9 +15,13 @@ namespace {
 
 using namespace veilpost;
 
-// What a scramble run does to one page text (Both, plain text included), without the files.
-std::size_t scramblePage(std::string text, ScrambleRandom& random) {
-    const LinkRewriteOptions options{TagFilter::Both, ScrambleMethod::Mixed, true, false};
+// What a scramble run does to one page text (Both, plain text included, with the protection
+// levels asked for), without the files.
+std::size_t scramblePage(std::string text, ScrambleRandom& random, ProtectionLevels protect = {}) {
+    const LinkRewriteOptions options{.filter = TagFilter::Both,
+                                     .method = ScrambleMethod::Mixed,
+                                     .includeText = true,
+                                     .protect = protect};
     std::vector<ReplacementRecord> records;
     RunStatistics statistics;
     std::vector<std::string> targets = FindAnchorTags(text);
@@ -28,7 +32,7 @@ std::size_t scramblePage(std::string text, ScrambleRandom& random) {
     }
     links.finishTextSteps(random, statistics);
     text = links.takeText();
-    TextAddressPass pass(text, options.method, random);
+    TextAddressPass pass(text, options.method, random, AddressLeads::LeadCharacters, protect.text);
     for (std::size_t i = 0; i < pass.count(); ++i)
         benchmark::DoNotOptimize(pass.replaceAddress(i, "p.htm", "p.htm"));
     pass.finish();
@@ -76,7 +80,14 @@ const std::vector<std::string>& corpusPages() {
     return pages;
 }
 
+// Range 0: the default scramble; 1 with the links protection, 2 with the text protection, 3
+// with both, side by side.
 void BM_CorpusLinksAndText(benchmark::State& state) {
+    const int levels = static_cast<int>(state.range(0));
+    const ProtectionLevels protect{.links = (levels & 1) != 0, .text = (levels & 2) != 0};
+    static const char* const kLabels[] = {"default", "protect links", "protect text",
+                                          "protect links,text"};
+    state.SetLabel(kLabels[levels]);
     const auto& pages = corpusPages();
     if (pages.empty()) {
         state.SkipWithError("corpus not found");
@@ -88,10 +99,10 @@ void BM_CorpusLinksAndText(benchmark::State& state) {
     ScrambleRandom random(1);
     for (auto _ : state)
         for (const auto& page : pages)
-            benchmark::DoNotOptimize(scramblePage(page, random));
+            benchmark::DoNotOptimize(scramblePage(page, random, protect));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
     state.counters["pages"] = static_cast<double>(pages.size());
 }
-BENCHMARK(BM_CorpusLinksAndText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CorpusLinksAndText)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 } // namespace

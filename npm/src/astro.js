@@ -20,6 +20,7 @@ function cliOptions(options) {
           ...(options.https ? ['--https'] : []),
           ...(options.allLinks ? ['--all-links'] : []),
           ...(options.allAddresses ? ['--all-addresses'] : []),
+          ...(options.protect.length > 0 ? ['--protect', options.protect.join(',')] : []),
           ...(options.seed !== undefined ? ['--seed', options.seed] : [])];
 }
 

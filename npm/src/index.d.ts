@@ -4,6 +4,13 @@
 
 export type Method = 'decimal' | 'hexadecimal' | 'mixed';
 export type Targets = 'email' | 'urls' | 'both';
+/**
+ * A protection level against harvesters that read the page through an HTML parser, as the
+ * command line's --protect: 'links' percent-encodes the address of a mailto: link (the mail
+ * program decodes it), 'text' puts a hidden element before the "@" of an address in the text
+ * (text browsers such as lynx show it as " (remove this) ").
+ */
+export type ProtectionLevel = 'links' | 'text';
 /** A whole number from 0 to 2^64 - 1, as the command line's --seed. */
 export type Seed = number | bigint | string;
 
@@ -20,6 +27,8 @@ export interface ScrambleOptions {
   allLinks?: boolean;
   /** Plain-text addresses whatever stands before them. */
   allAddresses?: boolean;
+  /** The protection levels to add, any of them (default none: the bytes stay as before). */
+  protect?: readonly ProtectionLevel[];
   /** The same page and seed give the same bytes on every run. */
   seed?: Seed;
   /** The language of `error` and notes: 'en' (the command line's, the default) or 'de'. */

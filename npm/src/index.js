@@ -113,7 +113,9 @@ function runPage(kind, input, options) {
   const flags = (options.text === false ? 0 : 1) | (options.https ? 2 : 0) |
                 (options.allLinks ? 4 : 0) | (options.allAddresses ? 8 : 0) |
                 (typeof input === 'string' ? 16 : 0) | (LANGUAGES[options.language] ? 32 : 0) |
-                (options.readError === undefined ? 0 : (READ_FAILURES[options.readError] ?? 3) << 6);
+                (options.readError === undefined ? 0 : (READ_FAILURES[options.readError] ?? 3) << 6) |
+                (options.protect?.includes('links') ? 256 : 0) |
+                (options.protect?.includes('text') ? 512 : 0);
   return withCString(options.seed ?? '', (seedAt) => {
     const [at, size] = put(input);
     const result = engine._vp_run_page(kind, at, size, METHODS[options.method ?? 'mixed'],

@@ -46,6 +46,23 @@ function seed(name, value) {
   return whole.toString();
 }
 
+// Some of a few names, as an array in any letter case and order; gives the chosen ones in lower
+// case, each once, in the order of `names`.
+function someOf(names) {
+  return (name, value) => {
+    if (value === undefined) return [];
+    if (!Array.isArray(value)) throw new TypeError(`${name}: ${shown(value)} is not an array of {${names.join(',')}}`);
+    const chosen = new Set();
+    for (const item of value) {
+      const key = typeof item === 'string' ? item.toLowerCase() : undefined;
+      if (key === undefined || !names.includes(key))
+        throw new TypeError(`${name}: ${shown(item)} not in {${names.join(',')}}`);
+      chosen.add(key);
+    }
+    return names.filter((key) => chosen.has(key));
+  };
+}
+
 const OPTIONS = {
   method: oneOf(['decimal', 'hexadecimal', 'mixed'], 'mixed'),
   targets: oneOf(['email', 'urls', 'both'], 'email'),
@@ -53,6 +70,8 @@ const OPTIONS = {
   https: flag(false),
   allLinks: flag(false),
   allAddresses: flag(false),
+  // The protection levels against harvesters that parse the page, as --protect takes them.
+  protect: someOf(['links', 'text']),
   seed,
   // The language of reasons and explanations: the command line's English, or German.
   language: oneOf(['en', 'de'], 'en'),
@@ -67,8 +86,8 @@ const OPTIONS = {
 // Which options each entry takes; a key not listed for it is refused.
 export const SCRAMBLE_OPTIONS = {
   method: OPTIONS.method, targets: OPTIONS.targets, text: OPTIONS.text, https: OPTIONS.https,
-  allLinks: OPTIONS.allLinks, allAddresses: OPTIONS.allAddresses, seed: OPTIONS.seed,
-  language: OPTIONS.language, readError: OPTIONS.readError,
+  allLinks: OPTIONS.allLinks, allAddresses: OPTIONS.allAddresses, protect: OPTIONS.protect,
+  seed: OPTIONS.seed, language: OPTIONS.language, readError: OPTIONS.readError,
 };
 export const DESCRAMBLE_OPTIONS = {
   allLinks: OPTIONS.allLinks, language: OPTIONS.language, readError: OPTIONS.readError,

@@ -34,6 +34,25 @@ test('a scrambled string page reads the same and hides every address', () => {
   }
 });
 
+test('protect: each level as --protect gives it, any subset in any case, undone by descramble', () => {
+  const encoded = 'mailto:%61%6E%6E%61@%65%78%61%6D%70%6C%65.%6F%72%67';
+  const hidden = 'anna<span hidden> (remove this) </span>@example.org';
+  // The levels, and what a browser reads of the page then.
+  const cases = [
+    [[], page],
+    [['links'], page.replace('mailto:anna@example.org', encoded)],
+    [['text'], page.replace('>anna@example.org<', `>${hidden}<`)],
+    [['Text', 'LINKS', 'text'], page.replace('mailto:anna@example.org', encoded)
+                                    .replace('>anna@example.org<', `>${hidden}<`)],
+  ];
+  for (const [protect, read] of cases) {
+    const out = scramblePage(page, { seed: 7, protect }).page;
+    assert.equal(browserText(out), read, JSON.stringify(protect));
+    assert.equal(descramblePage(out).page, page, JSON.stringify(protect));
+  }
+  assert.equal(scramblePage(page, { seed: 7, protect: [] }).page, scramblePage(page, { seed: 7 }).page);
+});
+
 test('the same seed gives the same page, and records say what changed', () => {
   const a = scramblePage(page, { seed: 42n });
   assert.deepEqual(scramblePage(page, { seed: '42' }), a);
@@ -250,6 +269,11 @@ test('every option is checked: an unknown key or a value not of its type is a Ty
     ['scramblePage', { text: 'false' }, 'text'],
     ['scramblePage', { https: 'no' }, 'https'],
     ['scramblePage', { allAddresses: 1 }, 'allAddresses'],
+    ['scramblePage', { protect: 'links' }, 'protect'],
+    ['scramblePage', { protect: ['links', 'html'] }, 'protect'],
+    ['scramblePage', { protect: [true] }, 'protect'],
+    ['scramblePage', { protect: null }, 'protect'],
+    ['scramblePage', { protect: { links: true } }, 'protect'],
     ['scramblePage', { method: 2 }, 'method'],
     ['scramblePage', { targets: null }, 'targets'],
     ['scramblePage', { seed: null }, 'seed'],
@@ -259,6 +283,7 @@ test('every option is checked: an unknown key or a value not of its type is a Ty
     ['scramblePage', [], 'options'],
     ['descramblePage', { targets: 'both' }, 'targets'],
     ['descramblePage', { allLinks: 'yes' }, 'allLinks'],
+    ['descramblePage', { protect: ['links'] }, 'protect'],
     ['descramblePage', null, 'options'],
     ['auditPage', { lang: 'de' }, 'lang'],
     ['auditPage', null, 'options'],

@@ -50,6 +50,12 @@ const OPTION_SETS = [
            targets: 'both' } },
   { cli: ['scramble', '--seed', '5', '--no-text', '--method', 'decimal'],
     api: { seed: 5, text: false, method: 'decimal' } },
+  // Both protection levels, with the options that reach the most links and addresses; and one
+  // level alone, so that the two cannot be mistaken for each other.
+  { cli: ['scramble', '--seed', '7', '--targets', 'both', '--all-links', '--all-addresses',
+          '--protect', 'links,text'],
+    api: { seed: 7, targets: 'both', allLinks: true, allAddresses: true, protect: ['text', 'links'] } },
+  { cli: ['scramble', '--seed', '9', '--protect', 'links'], api: { seed: 9, protect: ['LINKS'] } },
 ];
 
 // One record as the package gives it: the json report's without the file's name and path.

@@ -107,15 +107,27 @@ std::vector<Segment> segmentsOf(std::string_view target) {
     return segments;
 }
 
+bool holdsEscape(std::string_view text) {
+    for (std::size_t pos = text.find('%'); pos != std::string_view::npos;
+         pos = text.find('%', pos + 1))
+        if (escapeAt(text, pos) != 0) return true;
+    return false;
+}
+
 void encodeAddress(std::string_view text, std::string& out) {
+    // An address the page already percent-encodes in part ("list%40host") is its own: encoded
+    // further, it could not be told from one encoded here.
+    if (holdsEscape(text)) {
+        out.append(text);
+        return;
+    }
     for (std::size_t pos = 0; pos < text.size();) {
-        if (const std::size_t escape = escapeAt(text, pos)) {
-            out.append(text, pos, escape);
-            pos += escape;
-            continue;
-        }
         const Unit unit = unitAt(text, pos);
-        if (isAsciiAlphanumericCharacter(unit.character)) {
+        // A reference without ";" stays as written, as the scramble keeps it: an escape in its
+        // place would be read differently where the reference ends the value's text.
+        const bool reference = unit.end > unit.begin + 1;
+        if (isAsciiAlphanumericCharacter(unit.character) &&
+            (!reference || text[unit.end - 1] == ';')) {
             out += '%';
             out += kUpperHex[unit.character >> 4];
             out += kUpperHex[unit.character & 0xF];
@@ -126,18 +138,16 @@ void encodeAddress(std::string_view text, std::string& out) {
     }
 }
 
-// True when the address is written as encodeAddress writes it: with at least one escape of a
-// letter or digit, every one of them in upper-case hexadecimal, and no letter or digit besides.
+// True when the address is written as encodeAddress writes it: its escapes, at least one, are
+// all of letters and digits in upper-case hexadecimal, and no letter or digit stands besides.
+// Pages that percent-encode addresses of their own mostly encode other characters too
+// ("%6A%6F%40%68%74%6D%6C%2E%64%6B", "list%40host"), and so stay as they are.
 bool isEncodedAddress(std::string_view text) {
     bool encoded = false;
     for (std::size_t pos = 0; pos < text.size();) {
         if (const std::size_t escape = escapeAt(text, pos)) {
-            const char c =
-                static_cast<char>(hexDigitValue(text[pos + 1]) * 16 + hexDigitValue(text[pos + 2]));
-            if (isAsciiAlphanumeric(c)) {
-                if (encodedAlphanumericAt(text, pos) == 0) return false;
-                encoded = true;
-            }
+            if (encodedAlphanumericAt(text, pos) == 0) return false;
+            encoded = true;
             pos += escape;
             continue;
         }

@@ -15,15 +15,18 @@ namespace veilpost {
 // "subject", "body" and every other field, the "#" part and blanks before "mailto:" are not.
 
 // The target with every ASCII letter and digit of its addresses written as a percent escape in
-// upper-case hexadecimal, also where a numeric reference wrote it: "mailto:ann@x.org?cc=b@y.de"
-// gives "mailto:%61%6E%6E@%78.%6F%72%67?cc=%62@%79.%64%65". Escapes that stand in it stay as
-// written. A target that does not begin with "mailto:" (any letter case) comes back as it is.
+// upper-case hexadecimal, also where a numeric reference with ";" wrote it ("&#97;"; one without
+// stays as written): "mailto:ann@x.org?cc=b@y.de"
+// gives "mailto:%61%6E%6E@%78.%6F%72%67?cc=%62@%79.%64%65". An address that already holds a
+// percent escape ("list%40host") stays as written: a parser reads no address in it either. A
+// target that does not begin with "mailto:" (any letter case) comes back as it is.
 [[nodiscard]] std::string percentEncodeMailtoAddresses(std::string_view target);
 
-// Undoes percentEncodeMailtoAddresses: an address of the target that holds no ASCII letter or
-// digit but as such an escape, and at least one of them, gets them back as characters; every
-// other address stays as written ("mailto:%61nn@x.org" has a letter, "mailto:%6e@x.org" a
-// lower-case escape). A target that does not begin with "mailto:" comes back as it is.
+// Undoes percentEncodeMailtoAddresses: an address of the target whose escapes, at least one,
+// are all such escapes of letters and digits, and that holds no ASCII letter or digit besides,
+// gets them back as characters; every other address stays as written ("mailto:%61nn@x.org"
+// has a letter, "mailto:%6e@x.org" a lower-case escape, "mailto:%61%40%62" an escaped "@": the
+// page's own). A target that does not begin with "mailto:" comes back as it is.
 [[nodiscard]] std::string percentDecodeMailtoAddresses(std::string_view target);
 
 } // namespace veilpost

@@ -103,7 +103,7 @@ bool descrambleHtml(RunSession& session, std::string& text, CharsetReach reach, 
 bool descramblePage(RunSession& session, bool allLinks) {
     std::string& page = session.buffer().text();
     std::vector<WebArchivePart> parts = readWebArchive(page);
-    if (parts.empty() &&
+    if (parts.empty() && !isWebArchive(page) &&
         !descrambleHtml(session, page, session.buffer().encoding().reach, allLinks))
         return false;
     // A web archive: the HTML of each part as a browser reads it, written back in its encoding.

@@ -124,15 +124,36 @@ std::size_t WebArchivePart::archiveOffset(std::size_t offset) const {
     return bodyBegin + bytes.sourceOffsets[std::min(byte, bytes.sourceOffsets.size() - 1)];
 }
 
+namespace {
+
+// The headers of the archive and its boundary, when the text is one.
+struct ArchiveTop {
+    HeaderBlock headers;
+    std::string boundary;
+};
+
+std::optional<ArchiveTop> archiveTopOf(std::string_view text) {
+    const auto top = headerBlockAt(text, 0);
+    if (!top || !allHeaderLines(top->headers)) return std::nullopt;
+    const auto type = headerValue(top->headers, "Content-Type");
+    if (!type || !startsWithIgnoreCase(*type, "multipart/")) return std::nullopt;
+    auto boundary = parameter(*type, "boundary");
+    if (!boundary || boundary->empty()) return std::nullopt;
+    return ArchiveTop{*top, std::move(*boundary)};
+}
+
+} // namespace
+
+bool isWebArchive(std::string_view text) {
+    return archiveTopOf(text).has_value();
+}
+
 std::vector<WebArchivePart> readWebArchive(std::string_view archive) {
     std::vector<WebArchivePart> parts;
-    const auto top = headerBlockAt(archive, 0);
-    if (!top || !allHeaderLines(top->headers)) return parts;
-    const auto type = headerValue(top->headers, "Content-Type");
-    if (!type || !startsWithIgnoreCase(*type, "multipart/")) return parts;
-    const auto boundary = parameter(*type, "boundary");
-    if (!boundary || boundary->empty()) return parts;
-    const std::string delimiter = "--" + *boundary;
+    const auto archiveTop = archiveTopOf(archive);
+    if (!archiveTop) return parts;
+    const HeaderBlock* top = &archiveTop->headers;
+    const std::string delimiter = "--" + archiveTop->boundary;
     // The delimiter lines, each at the start of a line.
     std::vector<std::size_t> delimiters;
     for (std::size_t at = archive.find(delimiter, top->bodyBegin); at != std::string_view::npos;

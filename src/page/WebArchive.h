@@ -33,6 +33,10 @@ struct WebArchivePart {
 // line breaks are never part of the HTML, so no address or link takes them in.
 [[nodiscard]] std::vector<WebArchivePart> readWebArchive(std::string_view archive);
 
+// True when the text is a web archive: it begins with mail headers of a multipart message with
+// a boundary, whether or not any of its parts can be read as HTML.
+[[nodiscard]] bool isWebArchive(std::string_view text);
+
 // The archive with the HTML of `part` replaced by `newText`, written in the part's charset
 // and transfer encoding; the lines of the body that hold no change keep their bytes, and
 // everything outside the body stays as it is.

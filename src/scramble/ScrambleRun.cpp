@@ -116,7 +116,9 @@ bool scramblePage(RunSession& session, const ScrambleRunOptions& options,
     ScrambleRandom& random = pageRandom ? *pageRandom : runRandom;
     PageStep step = PageStep::Finished;
     std::vector<WebArchivePart> parts = readWebArchive(page);
-    if (parts.empty()) step = scrambleHtml(session, page, options, random);
+    // An archive none of whose parts can be read as HTML is left as it is: read as one page of
+    // HTML, its headers would be scrambled.
+    if (parts.empty() && !isWebArchive(page)) step = scrambleHtml(session, page, options, random);
     // A web archive: the HTML of each part as a browser reads it, written back in its encoding.
     for (std::size_t i = 0; i < parts.size() && step == PageStep::Finished; ++i) {
         std::string html = parts[i].text;

@@ -33,6 +33,10 @@ inline constexpr SettingKey SavePathTextFile{"SavePathTextFile", "", true}; // f
 inline constexpr SettingKey AllLinks{"AllLinks", "0"};
 // "1": plain-text addresses are replaced whatever stands before them (chkAllAddresses).
 inline constexpr SettingKey AllAddresses{"AllAddresses", "0"};
+// "1": scrambles percent-encode the addresses of mailto: links (chkProtectLinks).
+inline constexpr SettingKey ProtectLinks{"ProtectLinks", "0"};
+// "1": scrambles put a hidden break before the "@" of addresses in the text (chkProtectText).
+inline constexpr SettingKey ProtectText{"ProtectText", "0"};
 // The file-list cipher key; empty or invalid means the built-in key (see cipherKeyOrBuiltIn).
 inline constexpr SettingKey CipherKey{"CipherKey", ""};
 

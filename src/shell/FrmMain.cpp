@@ -375,7 +375,9 @@ void FrmMain::RunScramble() {
                   .method = scrambleMethodFromNumber(scrambleMethodNumber()),
                   .includeText = includeText(),
                   .allLinks = m_deps.settings.isOn(settings::AllLinks),
-                  .allAddresses = m_deps.settings.isOn(settings::AllAddresses)},
+                  .allAddresses = m_deps.settings.isOn(settings::AllAddresses),
+                  .protect = {.links = m_deps.settings.isOn(settings::ProtectLinks),
+                              .text = m_deps.settings.isOn(settings::ProtectText)}},
         .writing = {.saveMode = SaveMode::AfterEveryChange, .testMode = testMode()}};
     ScrambleRandom random = ScrambleRandom::fromEntropy();
     GuiRunHost host(*this, /*auditPages=*/testMode());

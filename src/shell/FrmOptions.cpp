@@ -23,7 +23,11 @@ FrmOptions::FrmOptions(SettingsStore& settings, Prompter& prompter, const String
       m_file(named(new QLineEdit, "txtFile")),
       m_allLinks(named(new QCheckBox(qtText(strings.text(str::AllLinksOption))), "chkAllLinks")),
       m_allAddresses(
-          named(new QCheckBox(qtText(strings.text(str::AllAddressesOption))), "chkAllAddresses")) {
+          named(new QCheckBox(qtText(strings.text(str::AllAddressesOption))), "chkAllAddresses")),
+      m_protectLinks(
+          named(new QCheckBox(qtText(strings.text(str::ProtectLinksOption))), "chkProtectLinks")),
+      m_protectText(
+          named(new QCheckBox(qtText(strings.text(str::ProtectTextOption))), "chkProtectText")) {
     setObjectName(QStringLiteral("frmOptions"));
     setModal(true);
     setWindowTitle(qtText(strings.text(str::Options)));
@@ -53,6 +57,10 @@ FrmOptions::FrmOptions(SettingsStore& settings, Prompter& prompter, const String
     auto* scrambleLayout = new QVBoxLayout(scrambleFrame);
     scrambleLayout->addWidget(m_allLinks);
     scrambleLayout->addWidget(m_allAddresses);
+    scrambleLayout->addWidget(m_protectLinks);
+    scrambleLayout->addWidget(m_protectText);
+    m_protectLinks->setToolTip(qtText(strings.text(str::ProtectLinksHint)));
+    m_protectText->setToolTip(qtText(strings.text(str::ProtectTextHint)));
 
     // Enter cancels while no other button has the focus.
     auto* ok = named(new QPushButton(QStringLiteral("&OK")), "cmdOK");
@@ -76,6 +84,8 @@ FrmOptions::FrmOptions(SettingsStore& settings, Prompter& prompter, const String
     m_file->setText(settings.value(settings::LoadOnStartupFile));
     m_allLinks->setChecked(settings.isOn(settings::AllLinks));
     m_allAddresses->setChecked(settings.isOn(settings::AllAddresses));
+    m_protectLinks->setChecked(settings.isOn(settings::ProtectLinks));
+    m_protectText->setChecked(settings.isOn(settings::ProtectText));
 
     connect(openFile, &QPushButton::clicked, this, &FrmOptions::chooseFile);
     connect(ok, &QPushButton::clicked, this, [this] {
@@ -105,6 +115,10 @@ void FrmOptions::store() {
                         m_allLinks->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     m_settings.setValue(settings::AllAddresses,
                         m_allAddresses->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    m_settings.setValue(settings::ProtectLinks,
+                        m_protectLinks->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    m_settings.setValue(settings::ProtectText,
+                        m_protectText->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     m_settings.sync();
 }
 

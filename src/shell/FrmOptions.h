@@ -19,8 +19,10 @@ class SettingsStore;
 // otherwise "0" and an empty path. cmdCancel is the default button, so Enter cancels unless
 // another button has the focus; Escape cancels too. Cancelling stores nothing.
 // Below, the frame "Scramble options" holds chkAllLinks ("AllLinks"): runs reach every link a
-// browser follows, and chkAllAddresses ("AllAddresses"): scrambles replace plain-text addresses
-// whatever stands before them; cmdOK stores each as "1" or "0".
+// browser follows, chkAllAddresses ("AllAddresses"): scrambles replace plain-text addresses
+// whatever stands before them, and the protection levels against harvesters that parse the page,
+// chkProtectLinks ("ProtectLinks") and chkProtectText ("ProtectText"), each with a tooltip
+// that says what it costs; cmdOK stores each as "1" or "0".
 class FrmOptions : public QDialog {
 public:
     FrmOptions(SettingsStore& settings, Prompter& prompter, const StringTable& strings,
@@ -39,6 +41,8 @@ private:
     QLineEdit* m_file;
     QCheckBox* m_allLinks;
     QCheckBox* m_allAddresses;
+    QCheckBox* m_protectLinks;
+    QCheckBox* m_protectText;
 };
 
 } // namespace veilpost

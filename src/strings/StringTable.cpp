@@ -259,8 +259,9 @@ const std::array<Entry, StringTable::kLastId - StringTable::kFirstId + 1>& entri
         {276, "Deutsch", "Deutsch"},
         {277, "No page changed: there is nothing to download.",
          "Keine Seite wurde geändert: es gibt nichts herunterzuladen."},
-        {278, "The folder was not opened for writing: its pages are read, and the changed pages "
-              "can be downloaded as a zip.",
+        {278,
+         "The folder was not opened for writing: its pages are read, and the changed pages "
+         "can be downloaded as a zip.",
          "Der Ordner wurde nicht zum Schreiben geöffnet: seine Seiten werden gelesen, die "
          "geänderten lassen sich als ZIP herunterladen."},
         {279, "The engine could not be loaded: %1", "Die Engine ließ sich nicht laden: %1"},
@@ -295,6 +296,26 @@ const std::array<Entry, StringTable::kLastId - StringTable::kFirstId + 1>& entri
         {288, "The zip could not be made: %1", "Das ZIP ließ sich nicht erstellen: %1"},
         {289, "inside <xmp> or <plaintext>: left as it is, browsers show it literally",
          "in <xmp> oder <plaintext>: bleibt, wie es ist, Browser zeigen es wörtlich"},
+        // The protection levels against harvesters that parse the page, and what each costs.
+        {290, "Protect mailto: links from parsing harvesters (percent-encode the address)",
+         "mailto:-Links vor parsenden Adresssammlern schützen (Adresse prozentkodieren)"},
+        {291, "Protect addresses in the text from parsing harvesters (hidden break)",
+         "Adressen im Text vor parsenden Adresssammlern schützen (verborgene Trennung)"},
+        {292,
+         "The address of a mailto: link is written in percent escapes before it becomes "
+         "references. The mail program decodes them; a harvester that reads the page through an "
+         "HTML parser finds no address, unless it percent-decodes links too.",
+         "Die Adresse eines mailto:-Links wird in Prozentkodierung geschrieben, bevor sie "
+         "kodiert wird. Das Mailprogramm dekodiert sie; ein Adresssammler, der die Seite mit "
+         "einem HTML-Parser liest, findet keine Adresse, außer er dekodiert auch Prozentzeichen "
+         "in Links."},
+        {293,
+         "A hidden element stands before the \"@\" of an address in the text: browsers neither "
+         "show nor copy it, and a harvester that parses the page reads no address. Text "
+         "browsers such as lynx and some feed readers show \" (remove this) \" in the address.",
+         "Vor dem \"@\" einer Adresse im Text steht ein verborgenes Element: Browser zeigen und "
+         "kopieren es nicht, und ein Adresssammler, der die Seite parst, liest keine Adresse. "
+         "Textbrowser wie lynx und manche Feedreader zeigen \" (remove this) \" in der Adresse."},
     }};
     return table;
 }

@@ -18,7 +18,7 @@ enum class Language { English, German };
 class StringTable {
 public:
     static constexpr int kFirstId = 101;
-    static constexpr int kLastId = 289;
+    static constexpr int kLastId = 293;
 
     explicit StringTable(Language language) : m_language(language) {}
 
@@ -110,6 +110,10 @@ inline constexpr int SamePathListed = 282, NotASeed = 283, EngineStoppedOnPage =
                      ZipNotMade = 288;
 // The audit, continued.
 inline constexpr int ReasonLiteralText = 289;
+// The protection levels against harvesters that parse the page: the options, and what each
+// does and costs.
+inline constexpr int ProtectLinksOption = 290, ProtectTextOption = 291, ProtectLinksHint = 292,
+                     ProtectTextHint = 293;
 } // namespace str
 
 } // namespace veilpost

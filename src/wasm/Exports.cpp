@@ -3,8 +3,8 @@
 // reads out and then frees (vp_result_*). Plain functions and numbers: no binding library,
 // so the glue stays small.
 #include "codec/Encoder.h"
-#include "codec/ScrambleRandom.h"
 #include "codec/JsonString.h"
+#include "codec/ScrambleRandom.h"
 #include "codec/StreamCodec.h"
 #include "strings/StringTable.h"
 #include "wasm/PageRun.h"
@@ -50,7 +50,7 @@ TagFilter targetFilter(int targets) {
 }
 
 ScrambleMethod scrambleMethod(int method) {
-    return method == 0 ? ScrambleMethod::Decimal
+    return method == 0   ? ScrambleMethod::Decimal
            : method == 1 ? ScrambleMethod::Hexadecimal
                          : ScrambleMethod::Mixed;
 }
@@ -72,9 +72,9 @@ EMSCRIPTEN_KEEPALIVE void vp_free(void* pointer) {
 
 // Scrambles (kind 0) or descrambles (kind 1) the page at `bytes` (taken over and freed).
 // method: 0 decimal, 1 hexadecimal, 2 mixed; targets: 0 email, 1 urls, 2 both; flags: 1 text,
-// 2 https, 4 all links, 8 all addresses, 16 decoded text, 32 reasons in German, and in bits 6
-// and 7 why the caller could not read the page (0 it could: 1 missing, 2 denied, 3 failed);
-// seed: decimal digits, or empty.
+// 2 https, 4 all links, 8 all addresses, 16 decoded text, 32 reasons in German, in bits 6
+// and 7 why the caller could not read the page (0 it could: 1 missing, 2 denied, 3 failed),
+// 256 protect links and 512 protect text; seed: decimal digits, or empty.
 EMSCRIPTEN_KEEPALIVE Result* vp_run_page(int kind, char* bytes, std::size_t size, int method,
                                          int targets, int flags, const char* seed) {
     auto* result = new (std::nothrow) Result;
@@ -92,7 +92,8 @@ EMSCRIPTEN_KEEPALIVE Result* vp_run_page(int kind, char* bytes, std::size_t size
                       .includeText = (flags & 1) != 0,
                       .httpsLikeHttp = (flags & 2) != 0,
                       .allLinks = (flags & 4) != 0,
-                      .allAddresses = (flags & 8) != 0},
+                      .allAddresses = (flags & 8) != 0,
+                      .protect = {.links = (flags & 256) != 0, .text = (flags & 512) != 0}},
             .seed = parseSeed(seed),
             .language = (flags & 32) != 0 ? Language::German : Language::English,
             .readFailure = static_cast<wasm::PageReadFailure>((flags >> 6) & 3)};
@@ -160,7 +161,8 @@ EMSCRIPTEN_KEEPALIVE Result* vp_string_table() {
             const StringTable strings(language);
             result->json += language == Language::English ? ", \"en\": [" : "], \"de\": [";
             for (int id = StringTable::kFirstId; id <= StringTable::kLastId; ++id)
-                result->json += (id == StringTable::kFirstId ? "" : ", ") + jsonString(strings.text(id));
+                result->json +=
+                    (id == StringTable::kFirstId ? "" : ", ") + jsonString(strings.text(id));
         }
         result->json += "]}";
         return result;

@@ -137,6 +137,36 @@ TEST_F(CliSiteTest, CheckFailsWhileAddressesShowAndPassesAfterScrambling) {
     EXPECT_NE(r.out.find("0 addresses in 4 pages"), std::string::npos);
 }
 
+// The protection levels: check lists what the same scramble writes, a scramble leaves check
+// nothing, and descramble gives every page back; "links,text" is one argument, so the "-" after
+// it stays a path.
+TEST_F(CliSiteTest, ProtectionLevelsScrambleCheckAndDescrambleAlike) {
+    for (const char* levels : {"links", "text", "links,text"}) {
+        SCOPED_TRACE(levels);
+        TempDir copy;
+        const fs::path pages = copy / "site";
+        fs::copy(site, pages, fs::copy_options::recursive);
+        ProcessResult r = cli({"check", "--protect", levels, "--report", "tsv", pages.string()});
+        EXPECT_EQ(r.exitCode, 3);
+        const std::string listed = r.out;
+        // check draws each page's references from its own content, as --seed 0 does.
+        r = cli(
+            {"scramble", "--protect", levels, "--seed", "0", "--report", "tsv", pages.string()});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, listed);
+        EXPECT_EQ(std::string(levels) == "links",
+                  readFile(pages / "index.html").find("<span hidden>") == std::string::npos);
+        EXPECT_EQ(cli({"check", "--protect", levels, pages.string()}).exitCode, 0);
+        EXPECT_EQ(cli({"descramble", "-q", pages.string()}).exitCode, 0);
+        for (const char* name : {"index.html", "about.html", "kontakt.htm"})
+            EXPECT_EQ(readFile(pages / name), page(name)) << name;
+    }
+    const ProcessResult filter =
+        cli({"scramble", "-q", "--protect", "links,text", "-"}, page("index.html"));
+    EXPECT_EQ(filter.exitCode, 0) << filter.err;
+    EXPECT_NE(filter.out.find("<span hidden> (remove this) </span>"), std::string::npos);
+}
+
 TEST_F(CliSiteTest, FileListRoundTrip) {
     const std::string list = (dir / "site.vpl").string();
     ProcessResult r = cli({"list", "save", list, site.string(), (site / "extra.htm").string()});
@@ -195,7 +225,10 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"BadTargets", {"check", "--targets", "ftp", "x.htm"}},
                     UsageCase{"BadSeed", {"scramble", "--seed", "abc", "x.htm"}},
                     UsageCase{"NoJobs", {"descramble", "--jobs", "0", "x.htm"}},
-                    UsageCase{"NoPath", {"scramble"}}, UsageCase{"NoListAction", {"list"}}),
+                    UsageCase{"NoPath", {"scramble"}}, UsageCase{"NoListAction", {"list"}},
+                    UsageCase{"BadProtectLevel", {"scramble", "--protect", "links,all", "x.htm"}},
+                    UsageCase{"ProtectHasNoMeaningInDescramble",
+                              {"descramble", "--protect", "links", "x.htm"}}),
     testing_support::caseName);
 
 TEST(CliCodec, EncodesAndDecodesArgumentsAndStandardInput) {

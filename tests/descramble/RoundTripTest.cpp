@@ -15,6 +15,7 @@
 #include <map>
 #include <ostream>
 #include <sstream>
+#include <tuple>
 
 namespace veilpost {
 namespace {
@@ -108,13 +109,14 @@ std::string describe(const LinkRewriteOptions& links) {
     std::ostringstream out;
     out << "method " << static_cast<int>(links.method) << ", filter "
         << static_cast<int>(links.filter) << ", text " << links.includeText << ", all links "
-        << links.allLinks << ", all addresses " << links.allAddresses;
+        << links.allLinks << ", all addresses " << links.allAddresses << ", protect links "
+        << links.protect.links << ", protect text " << links.protect.text;
     return out.str();
 }
 
 // Every option set whose options change what a scramble does: each filter with and without
-// plain text and every link, every address where plain-text addresses are scrambled; the
-// methods take turns over them.
+// plain text and every link, every address where plain-text addresses are scrambled, and the
+// protection levels; the methods take turns over them.
 std::vector<LinkRewriteOptions> everyOptionSet() {
     std::vector<LinkRewriteOptions> sets;
     const ScrambleMethod methods[] = {ScrambleMethod::Decimal, ScrambleMethod::Hexadecimal,
@@ -131,6 +133,18 @@ std::vector<LinkRewriteOptions> everyOptionSet() {
                                     .allLinks = allLinks,
                                     .allAddresses = allAddresses});
                 }
+    // The protection against parsing harvesters, alone and with every link and address.
+    for (const auto& [filter, allLinks, protect] :
+         {std::tuple{TagFilter::Email, false, ProtectionLevels{.links = true, .text = true}},
+          std::tuple{TagFilter::Both, true, ProtectionLevels{.links = true, .text = true}},
+          std::tuple{TagFilter::Email, true, ProtectionLevels{.links = true}},
+          std::tuple{TagFilter::Both, false, ProtectionLevels{.text = true}}})
+        sets.push_back({.filter = filter,
+                        .method = methods[sets.size() % 3],
+                        .includeText = true,
+                        .allLinks = allLinks,
+                        .allAddresses = allLinks,
+                        .protect = protect});
     return sets;
 }
 

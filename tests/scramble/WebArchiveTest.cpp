@@ -159,6 +159,24 @@ TEST(WebArchive, RunsTreatEachPartAsThePageItHolds) {
     }
 }
 
+// An archive whose HTML cannot be read (a windows-1252 part's quoted-printable body with a
+// raw 8-bit byte) is no page of HTML either: its headers are never scrambled.
+TEST(WebArchive, AnArchiveWithoutReadableHtmlStaysAsItIs) {
+    const std::string unreadable = kHeader +
+                                   "------MultipartBoundary--x----\r\n"
+                                   "Content-Type: text/html; charset=\"windows-1252\"\r\n"
+                                   "Content-ID: <frame-1@mhtml.blink>\r\n"
+                                   "Content-Transfer-Encoding: quoted-printable\r\n"
+                                   "\r\n"
+                                   "<p>Gr\xFC\xDF: e@f.de</p>\r\n"
+                                   "------MultipartBoundary--x------\r\n";
+    ASSERT_TRUE(isWebArchive(unreadable));
+    ASSERT_TRUE(readWebArchive(unreadable).empty());
+    const LinkRewriteOptions links{.filter = TagFilter::Both, .allAddresses = true};
+    EXPECT_EQ(scramble(unreadable, links, "u.mht").page, unreadable);
+    EXPECT_FALSE(isWebArchive("<p>From: a@b.de</p>"));
+}
+
 TEST(WebArchive, AuditReadsThePartsAndPointsIntoTheArchive) {
     std::vector<std::string> expected;
     for (const std::string& page : htmlOf(kArchive))

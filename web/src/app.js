@@ -325,6 +325,8 @@ function runOptions(kind) {
         https: checked('#opt-https'),
         allLinks: checked('#opt-all-links'),
         allAddresses: checked('#opt-all-addresses'),
+        protect: [['links', '#opt-protect-links'], ['text', '#opt-protect-text']]
+          .filter(([, id]) => checked(id)).map(([level]) => level),
       }
     : { allLinks: checked('#opt-all-links') };
   // The engine's reasons (a page that cannot be read, the audit's explanations) in the page's

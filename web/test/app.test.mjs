@@ -63,6 +63,15 @@ const OPTIONS = {
     },
     cli: ['--method', 'hexadecimal', '--targets', 'both', '--https', '--all-links', '--all-addresses'],
   },
+  // the protection levels against parsing harvesters, with the addresses they reach most of
+  protection: {
+    corpus: false,
+    set: async (page) => {
+      await page.check('input[name=targets][value=both]');
+      for (const id of ['#opt-all-addresses', '#opt-protect-links', '#opt-protect-text']) await page.check(id);
+    },
+    cli: ['--targets', 'both', '--all-addresses', '--protect', 'links,text'],
+  },
 };
 
 test('loads from its own folder and makes no request to anywhere else', async () => {
@@ -291,6 +300,45 @@ test('writes the changed pages back into an opened folder: the native tool\'s by
     const back = await fromOpfs(page);
     for (const p of pagesUnder(site))
       assert.ok(back.get(`site/${p}`).equals(fs.readFileSync(path.join(expected.copy, p))), p);
+  } finally {
+    await ctx.close();
+    fs.rmSync(parent, { recursive: true, force: true });
+  }
+});
+
+test('the protection levels write what --protect writes, and stay as usable as every option during a run', async () => {
+  const { parent, site } = makeSite(false);
+  const expected = nativeScramble(site, OPTIONS.protection.cli);
+  const { page, ctx } = await openApp(browser, server.origin, { query: `?seed=${SEED}` });
+  try {
+    // Each option's disabled state whenever a run starts.
+    await page.evaluate(() => {
+      window.optionStates = [];
+      new MutationObserver(() => {
+        if (document.body.dataset.state !== 'running') return;
+        window.optionStates.push(Object.fromEntries(
+          [...document.querySelectorAll('.options fieldset input[type=checkbox]')].map((box) => [box.id, box.disabled])));
+      }).observe(document.body, { attributes: true, attributeFilter: ['data-state'] });
+    });
+    await intoOpfs(page, site);
+    await OPTIONS.protection.set(page);
+    await page.click('#scramble');
+    await page.waitForSelector('#message[open]');
+    await page.click('#message-close'); // the start question
+    await page.waitForSelector('body[data-state=done]');
+    await page.click('#message-close');
+    const written = await fromOpfs(page);
+    assert.deepEqual([...written.keys()].sort(), [...expected.pages.keys()].sort());
+    for (const [name, bytes] of expected.pages) assert.ok(bytes.equals(written.get(name)), name);
+    assert.ok([...expected.pages.values()].some((bytes) => bytes.includes('<span hidden> (remove this) </span>')));
+    const states = await page.evaluate(() => window.optionStates);
+    assert.ok(states.length > 0);
+    for (const state of states) {
+      assert.equal(state['opt-protect-links'], state['opt-all-addresses'], JSON.stringify(state));
+      assert.equal(state['opt-protect-text'], state['opt-all-addresses'], JSON.stringify(state));
+    }
+    for (const id of ['#opt-protect-links', '#opt-protect-text'])
+      assert.equal(await page.isDisabled(id), await page.isDisabled('#opt-all-addresses'), id);
   } finally {
     await ctx.close();
     fs.rmSync(parent, { recursive: true, force: true });

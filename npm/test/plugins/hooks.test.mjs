@@ -23,6 +23,25 @@ test('the Vite hook turns each entry page into what scramblePage makes of it', (
   assert.notEqual(out, page);
 });
 
+test('protect reaches the page through each plugin: the bytes scramblePage gives with it', async () => {
+  const options = { targets: 'both', seed: 3, protect: ['links', 'text'] };
+  const expected = veilpost.scramblePage(page, options).page;
+  assert.notEqual(expected, veilpost.scramblePage(page, { targets: 'both', seed: 3 }).page);
+  const context = { path: '/index.html', filename: '/site/index.html' };
+  assert.equal(vite(options).transformIndexHtml.handler.call({}, page, context), expected);
+  const { transform } = await import(pathToFileURL(path.join(packageDir, 'eleventy.js')).href);
+  assert.equal(transform(options).call({ page: { outputPath: '_site/index.html' } }, page), expected);
+  // Astro's pages are written by veilpost-cli, which takes the levels as --protect.
+  const dist = fs.mkdtempSync(path.join(os.tmpdir(), 'veilpost-astro-'));
+  try {
+    writeFiles(dist, { 'index.html': page });
+    await astro(options).hooks['astro:build:done']({ dir: pathToFileURL(dist) });
+    assert.equal(fs.readFileSync(path.join(dist, 'index.html'), 'utf8'), expected);
+  } finally {
+    fs.rmSync(dist, { recursive: true, force: true });
+  }
+});
+
 const latin1 = (text) => Uint8Array.from(text, (c) => c.charCodeAt(0));
 
 test('the Astro integration rewrites the built pages in place, each read as bytes', async () => {

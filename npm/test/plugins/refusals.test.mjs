@@ -34,6 +34,8 @@ test('wrong options throw when the plugin is made', () => {
     [{ text: 'false' }, 'text'],
     [{ https: 'no' }, 'https'],
     [{ method: null }, 'method'],
+    [{ protect: 'links,text' }, 'protect'],
+    [{ protect: ['links', 'all'] }, 'protect'],
     [null, 'options'],
     ['both', 'options'],
   ];
@@ -43,7 +45,8 @@ test('wrong options throw when the plugin is made', () => {
                     `${name}: ${JSON.stringify(options)}`);
     }
     make();
-    make({ targets: 'both', text: false, https: true, allLinks: true, allAddresses: true, seed: 1 });
+    make({ targets: 'both', text: false, https: true, allLinks: true, allAddresses: true,
+           protect: ['links', 'text'], seed: 1 });
   }
   // The built pages are written by veilpost-cli, whose reasons are English.
   assert.throws(() => astroIntegration({ language: 'de' }), { name: 'TypeError', message: /^language: / });
