@@ -2,7 +2,6 @@
 // JavaScript and one without, and a pool of tabs. It reads a page the way the Chromium
 // harvesters do and the way a person gets it.
 import http from 'node:http';
-import path from 'node:path';
 import { chromium } from 'playwright-core';
 import { addressesOf, isMailto, percentDecode } from './addresses.mjs';
 
