@@ -31,7 +31,12 @@ bool ScrambleBrowserLinks(std::string& pageText, std::string_view fileName, std:
                           const LinkRewriteOptions& options, ScrambleRandom& random,
                           std::vector<ReplacementRecord>& records, RunStatistics& statistics) {
     const auto scramble = [&](std::string_view text) {
-        return ScrambleKeepingReferences(protectedLinkText(text, options), options.method, random);
+        return ScrambleKeepingReferences(text, options.method, random);
+    };
+    // A link a browser follows is protected; the same href="..." elsewhere (an example in the
+    // text) is shown, and must show what it showed.
+    const auto scrambleLink = [&](std::string_view text) {
+        return scramble(protectedLinkText(text, options));
     };
     std::vector<std::string> treated, webAddresses;
     const std::vector<BrowserLink> links = FindBrowserLinks(pageText);
@@ -63,7 +68,7 @@ bool ScrambleBrowserLinks(std::string& pageText, std::string_view fileName, std:
             treated.push_back(value);
             if (web && options.includeText && options.filter != TagFilter::Email)
                 webAddresses.emplace_back(target);
-            return scramble(value);
+            return scrambleLink(value);
         });
     // Like the anchor scan's rewrite, the same href="target" elsewhere too (an example in the
     // text, a tag the tokenizer does not read as a link), so that no link is ever reached

@@ -5,6 +5,7 @@
 #include "codec/HtmlReferences.h"
 #include "codec/LargeBuffer.h"
 #include "codec/Utf8.h"
+#include "html/BrowserLinks.h"
 #include "html/HtmlText.h"
 #include "html/RawTextRanges.h"
 #include "search/KeySet.h"
@@ -296,12 +297,21 @@ std::string_view LinkRewritePass::valueToScramble(const Replacement& r,
                                                   std::string& protectedValue) const {
     const std::string_view value =
         std::string_view(m_text).substr(r.claim.valueBegin, r.claim.valueEnd - r.claim.valueBegin);
-    if (r.kind != OpKind::Href || !m_options.protect.links) return value;
+    // Only a link a browser follows: the same href="..." in the page's text (an example in a
+    // <pre>) is shown, and must show what it showed.
+    if (r.kind != OpKind::Href || !m_options.protect.links ||
+        !std::binary_search(m_linkValueBegins.begin(), m_linkValueBegins.end(), r.claim.valueBegin))
+        return value;
     protectedValue = protectedLinkText(value, m_options);
     return protectedValue;
 }
 
 void LinkRewritePass::planFrom(std::size_t firstOp) {
+    if (m_options.protect.links) {
+        m_linkValueBegins.clear();
+        for (const BrowserLink& link : FindBrowserLinks(m_text))
+            m_linkValueBegins.push_back(link.valueBegin);
+    }
     m_roundBegin = firstOp;
     m_roundEnd = m_ops.size();
     m_claims.clear();

@@ -106,6 +106,9 @@ private:
     std::vector<Claim> m_claims;
     std::vector<std::size_t> m_claimsBegin;
     std::vector<Replacement> m_done; // replacements of the ops done in this round
+    // With the links protection: where the values of the links a browser follows begin in
+    // m_text, in order; only those are protected.
+    std::vector<std::size_t> m_linkValueBegins;
 };
 
 } // namespace veilpost

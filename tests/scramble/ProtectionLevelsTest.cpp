@@ -157,11 +157,33 @@ TEST(ProtectTextLevel, BreaksOnlyTheTextOfOrdinaryElements) {
              {"after svg", "<svg><text>x</text></svg><p> a@b.org</p>", true},
              {"after option", "<select><option>x</select><p> a@b.org</p>", true},
              {"comment", "<!-- Mail: a@b.org -->", false},
+             // Only what looks like a mail address: a domain with a top-level part.
+             {"full stop after it", "<p>Mail: a@b.org.</p>", true},
+             {"FidoNet node", "<p>Node: 2:5047/999@fidonet</p>", false},
+             {"no top-level part", "<p> x@index_page</p>", false},
+             {"digits at the end", "<p> x@host.12</p>", false},
          }) {
         SCOPED_TRACE(place.name);
         const RunResult scrambled = scramble(place.page, links);
         EXPECT_EQ(scrambled.page.find(kBreak) != std::string::npos, place.broken) << scrambled.page;
         EXPECT_EQ(descramble(scrambled.page, false).page, place.page);
+    }
+}
+
+// A link shown as an example in the text shows what it showed: only the links a browser
+// follows are percent-encoded, with every link and without.
+TEST(ProtectLinksLevel, AnExampleOfALinkInTheTextShowsAsBefore) {
+    const std::string page = "<pre>&lt;a href=\"mailto:cy@example.org\"&gt;</pre>\n"
+                             "<a href=\"mailto:cy@example.org\">Mail</a>";
+    for (const bool allLinks : {false, true}) {
+        const LinkRewriteOptions links{
+            .method = ScrambleMethod::Decimal, .allLinks = allLinks, .protect = {.links = true}};
+        const std::string scrambled = scramble(page, links).page;
+        const std::string shown = withReferencesResolved(scrambled);
+        EXPECT_NE(shown.find("<pre><a href=\"mailto:cy@example.org\"></pre>"), std::string::npos)
+            << scrambled;
+        EXPECT_NE(shown.find("<a href=\"mailto:%63%79@"), std::string::npos) << scrambled;
+        EXPECT_EQ(descramble(scrambled, allLinks).page, page);
     }
 }
 
