@@ -44,7 +44,8 @@ bool ScrambleBrowserLinks(std::string& pageText, std::string_view fileName, std:
         pageText, links, [&](const BrowserLink& link) -> std::optional<std::string> {
             const std::string value(link.value(pageText));
             const std::string_view target = trimmedLinkValue(value);
-            if (target.substr(0, 2) == "&#") {
+            const bool awaitsProtection = awaitsLinkProtection(target, options);
+            if (target.substr(0, 2) == "&#" && !awaitsProtection) {
                 records.push_back({RecordKind::AlreadyScrambledLink, std::string(fileName),
                                    std::string(path), value});
                 ++statistics.alreadyScrambledTags;
@@ -53,8 +54,8 @@ bool ScrambleBrowserLinks(std::string& pageText, std::string_view fileName, std:
             // As the anchor scan's rewrite: a target with a byte that is no UTF-8 stays.
             if (options.filter == TagFilter::None || holdsIllFormedUtf8(target))
                 return std::nullopt;
-            const bool mailto = isMailtoTarget(target);
-            const bool web = isWebTarget(target, options);
+            const bool mailto = awaitsProtection || isMailtoTarget(target);
+            const bool web = !awaitsProtection && isWebTarget(target, options);
             if (!treats(options.filter, mailto, web)) {
                 ++statistics.otherTags;
                 return std::nullopt;

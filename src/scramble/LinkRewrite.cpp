@@ -1,7 +1,9 @@
 #include "scramble/LinkRewrite.h"
 
 #include "codec/CaseFold.h"
+#include "codec/CharacterReferences.h"
 #include "codec/MailtoPercentEncoding.h"
+#include "html/BrowserLinks.h"
 #include "scramble/LinkRewritePass.h"
 #include "search/TextSearch.h"
 
@@ -31,7 +33,18 @@ std::string linkDisplayText(std::string_view target, const LinkRewriteOptions& o
 }
 
 std::string protectedLinkText(std::string_view target, const LinkRewriteOptions& options) {
-    return options.protect.links ? percentEncodeMailtoAddresses(target) : std::string(target);
+    if (!options.protect.links) return std::string(target);
+    if (trimmedLinkValue(target).substr(0, 2) == "&#")
+        return percentEncodeMailtoAddresses(
+            DecodeReferencesLossless(target, CharsetReach::Unicode));
+    return percentEncodeMailtoAddresses(target);
+}
+
+bool awaitsLinkProtection(std::string_view target, const LinkRewriteOptions& options) {
+    if (!options.protect.links || target.substr(0, 2) != "&#") return false;
+    if (options.filter != TagFilter::Email && options.filter != TagFilter::Both) return false;
+    const std::string text = DecodeReferencesLossless(target, CharsetReach::Unicode);
+    return isMailtoTarget(text) && percentEncodeMailtoAddresses(text) != text;
 }
 
 bool ProcessLinkTarget(std::string& pageText, std::string_view fileName, std::string_view path,

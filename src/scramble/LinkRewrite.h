@@ -56,12 +56,20 @@ struct LinkRewriteOptions {
                                           const LinkRewriteOptions& options);
 
 // The text of a link target that a scramble turns into references: with the links protection a
-// mailto: target with its addresses percent-encoded, otherwise the target as it is.
+// mailto: target with its addresses percent-encoded (one scrambled before read as characters
+// first), otherwise the target as it is.
 [[nodiscard]] std::string protectedLinkText(std::string_view target,
                                             const LinkRewriteOptions& options);
 
+// True when a target that was scrambled before (it begins with "&#") is a mailto: target that
+// the links protection, with a filter that treats mailto:, would still change: its addresses
+// are not percent-encoded yet. It is then scrambled again, protected, rather than left alone
+// as already scrambled, so that a page scrambled without the protection gets it too.
+[[nodiscard]] bool awaitsLinkProtection(std::string_view target, const LinkRewriteOptions& options);
+
 // Handles one link target of a page:
-// - one beginning "&#" is already scrambled: a record, counted, the page untouched;
+// - one beginning "&#" is already scrambled: a record, counted, the page untouched (unless it
+//   awaits the links protection: then it is treated);
 // - one the filter does not treat counts under other tags;
 // - a treated one that stands in the page only where no rewrite goes (in scripts and style
 //   sheets, or in no href shape the rewrite takes) is left alone: no record, no count;

@@ -70,13 +70,34 @@ struct KeyOccurrences {
     }
 };
 
-KeyOccurrences findOccurrences(const KeySet& keys, std::string_view text) {
+// Where a link target scrambled before can begin: every "&#" right after "href=" or "href=\""
+// (any letter case), in text order. Only the links protection treats such targets.
+std::vector<std::size_t> scrambledValueStarts(std::string_view text) {
+    std::vector<std::size_t> starts;
+    for (std::size_t amp = text.find("&#"); amp != std::string_view::npos;
+         amp = text.find("&#", amp + 1)) {
+        const std::size_t quote = amp > 0 && text[amp - 1] == '"' ? 1 : 0;
+        if (amp >= 5 + quote &&
+            equalsIgnoreCase(text.substr(amp - quote - 5, 5), std::string_view("href=")))
+            starts.push_back(amp);
+    }
+    return starts;
+}
+
+KeyOccurrences findOccurrences(const KeySet& keys, std::string_view text, bool scrambledTargets) {
     struct Found {
         std::size_t id;
         Occurrence occurrence;
     };
     std::vector<Found> found;
-    for (const std::size_t start : schemeStarts(text))
+    std::vector<std::size_t> starts = schemeStarts(text);
+    if (scrambledTargets) {
+        const std::vector<std::size_t> more = scrambledValueStarts(text);
+        std::vector<std::size_t> all(starts.size() + more.size());
+        std::merge(starts.begin(), starts.end(), more.begin(), more.end(), all.begin());
+        starts = std::move(all);
+    }
+    for (const std::size_t start : starts)
         keys.matchAt(text, start, [&](std::size_t id, std::size_t length) {
             found.push_back({id, {start, length}});
         });
@@ -118,7 +139,9 @@ enum class Treatment { AlreadyScrambled, Untouched, Other, Treated };
 
 Treatment treatmentOf(std::string_view target, const LinkRewriteOptions& options, bool& web) {
     web = false;
-    if (target.substr(0, 2) == "&#") return Treatment::AlreadyScrambled;
+    if (target.substr(0, 2) == "&#")
+        return awaitsLinkProtection(target, options) ? Treatment::Treated
+                                                     : Treatment::AlreadyScrambled;
     if (options.filter == TagFilter::None) return Treatment::Untouched;
     // A reference for a byte that is no UTF-8 would show another character than the U+FFFD a
     // browser shows now: such a target is left as it is.
@@ -334,7 +357,11 @@ void LinkRewritePass::planFrom(std::size_t firstOp) {
             keys.add(m_ops[op].kind == OpKind::Href ? withoutTrailingBlanks(target)
                                                     : std::string_view(target));
     }
-    const KeyOccurrences occurrences = findOccurrences(keys, text);
+    // Targets scrambled before are treated only to protect them.
+    bool scrambledTargets = false;
+    for (std::size_t op = firstOp; op < m_ops.size(); ++op)
+        scrambledTargets = scrambledTargets || m_targets[m_ops[op].target].starts_with("&#");
+    const KeyOccurrences occurrences = findOccurrences(keys, text, scrambledTargets);
     if (occurrences.all.empty()) {
         closeRound(m_ops.size());
         return;

@@ -6,6 +6,7 @@
 #include "scramble/BrowserLinkScramble.h"
 #include "scramble/LinkRewritePass.h"
 #include "scramble/TextAddressPass.h"
+#include "scramble/TextBreakPass.h"
 
 #include <algorithm>
 
@@ -43,6 +44,20 @@ bool runTextPass(RunSession& session, std::string& text, const ScrambleRunOption
     pass.finish();
     session.pageChanged();
     return true;
+}
+
+// The text protection for the addresses the page holds as references: one record each.
+void breakAddressesWrittenAsReferences(RunSession& session, std::string& text) {
+    const std::vector<BrokenAddress> broken = BreakAddressesWrittenAsReferences(text);
+    for (const BrokenAddress& address : broken) {
+        session.addRecord({.kind = RecordKind::ReplacedTextFragment,
+                           .fileName = session.currentFileName(),
+                           .path = session.currentPath(),
+                           .oldTag = address.written,
+                           .newTag = address.broken});
+        ++session.statistics().replacedTexts;
+    }
+    if (!broken.empty()) session.pageChanged();
 }
 
 // FNV-1a: a cheap, stable fingerprint of a page's text.
@@ -103,6 +118,7 @@ PageStep scrambleHtml(RunSession& session, std::string& text, const ScrambleRunO
     const TagFilter filter = options.links.filter;
     if (options.links.includeText && (filter == TagFilter::Email || filter == TagFilter::Both)) {
         if (!runTextPass(session, text, options, random)) return PageStep::Stop;
+        if (options.links.protect.text) breakAddressesWrittenAsReferences(session, text);
     }
     return cancelledInPage ? PageStep::CancelledInPage : PageStep::Finished;
 }

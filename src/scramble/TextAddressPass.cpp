@@ -131,21 +131,6 @@ std::string scrambleWithBreaks(std::string_view address, ScrambleMethod method,
     return out;
 }
 
-// True when the text ends in a domain's top-level part: a "." and two or more letters, before
-// the dots, commas and other punctuation that end a sentence. Only what a harvester takes for a
-// mail address gets the break, which text browsers show: not a FidoNet node "2:5047/999@fidonet"
-// nor "x@index_page".
-bool endsInTopLevelDomain(std::string_view address) {
-    std::size_t end = address.size();
-    while (end > 0 && !isAsciiAlphanumeric(address[end - 1]))
-        --end;
-    std::size_t letters = 0;
-    while (letters < end && isAsciiAlpha(address[end - 1 - letters]))
-        ++letters;
-    return letters >= 2 && letters < end && address[end - 1 - letters] == '.' &&
-           address.rfind('@', end - 1 - letters) != std::string_view::npos;
-}
-
 } // namespace
 
 bool standsInFormValue(std::string_view text, std::size_t begin) {
@@ -371,7 +356,7 @@ void TextAddressPass::skipRecord(std::size_t index) {
 bool TextAddressPass::breaksAt(std::size_t begin, std::size_t end) {
     if (!m_breakInText) return false;
     const std::string_view found = std::string_view(m_page).substr(begin, end - begin);
-    if (found.find('@', 1) == std::string_view::npos || !endsInTopLevelDomain(found)) return false;
+    if (!takesTextBreak(found)) return false;
     if (!m_flowText) m_flowText = std::make_unique<FlowTextRanges>(m_page);
     return m_flowText->contains(begin, end);
 }

@@ -170,6 +170,38 @@ TEST(ProtectTextLevel, BreaksOnlyTheTextOfOrdinaryElements) {
     }
 }
 
+// A page scrambled without the protection gets it from a scramble with it: its scrambled
+// mailto: links and the addresses its text holds as references (some authors write them so:
+// "list&#x40;w3.org"), and a descramble gives what it gives of the page scrambled without.
+TEST_P(ProtectionLevelsTest, APageScrambledWithoutTheProtectionGetsIt) {
+    const std::string& page = GetParam().page;
+    const std::string once =
+        scramble(page, {.filter = TagFilter::Both, .allLinks = true, .allAddresses = true}).page;
+    const RunResult twice = scramble(once, kStrongest);
+    EXPECT_EQ(parserHarvest(twice.page), std::vector<std::string>{}) << twice.page;
+    EXPECT_EQ(asPersonGetsIt(twice.page), asPersonGetsIt(page)) << twice.page;
+    EXPECT_EQ(descramble(twice.page, true).page, page) << twice.page;
+    // Once protected, a page is scrambled: nothing more to do.
+    EXPECT_EQ(scramble(twice.page, kStrongest).page, twice.page);
+}
+
+TEST(ProtectTextLevel, BreaksAddressesTheAuthorWroteWithReferences) {
+    const std::string page = "<p><a href=\"x\">list&#x40;&#0119;&#0051;.org</a> "
+                             "&lt;CAJx&#64;mail.example.com&gt; node&#64;fidonet "
+                             "<title>t&#64;example.org</title></p>";
+    const RunResult run = scramble(page, {.protect = {.text = true}});
+    EXPECT_EQ(run.page, "<p><a href=\"x\">list" + std::string(kBreak) +
+                            "&#x40;&#0119;&#0051;.org</a> &lt;CAJx" + std::string(kBreak) +
+                            "&#64;mail.example.com&gt; node&#64;fidonet "
+                            "<title>t&#64;example.org</title></p>");
+    ASSERT_EQ(run.host.records.size(), 2u);
+    EXPECT_EQ(run.host.records[0].oldTag, "list&#x40;&#0119;&#0051;.org");
+    EXPECT_EQ(run.host.records[1].newTag, "CAJx" + std::string(kBreak) + "&#64;mail.example.com");
+    EXPECT_EQ(descramble(run.page, false).page,
+              "<p><a href=\"x\">list@w3.org</a> &lt;CAJx@mail.example.com&gt; node@fidonet "
+              "<title>t@example.org</title></p>");
+}
+
 // A link shown as an example in the text shows what it showed: only the links a browser
 // follows are percent-encoded, with every link and without.
 TEST(ProtectLinksLevel, AnExampleOfALinkInTheTextShowsAsBefore) {
