@@ -359,6 +359,8 @@ std::string auditReasonText(const AuditFinding& finding, const StringTable& stri
                                              str::ProtectTextOption)});
     case AuditReason::AttributeValue:
         return strings.text(str::ReasonAttributeValue);
+    case AuditReason::TextWithoutBreakPlace:
+        return strings.text(str::ReasonTextWithoutBreakPlace);
     }
     return {};
 }
@@ -415,6 +417,8 @@ const char* auditReasonName(AuditReason reason) {
         return "joined-text";
     case AuditReason::AttributeValue:
         return "attribute-value";
+    case AuditReason::TextWithoutBreakPlace:
+        return "text-without-break-place";
     }
     return "";
 }

@@ -39,6 +39,7 @@ enum class AuditReason {
                                     // reaches, or at the page start (no character)
     JoinedText,                     // split over elements or comments, which a parser joins
     AttributeValue,                 // in an attribute value other than a link or a form value
+    TextWithoutBreakPlace,          // in text where no element can stand (title, textarea, ...)
 };
 
 // How the harvester reads a page.

@@ -111,6 +111,12 @@ bool ReadingPlaces::reachedByAnchorScan(const HtmlAttribute& attribute) {
 }
 
 void ReadingPlaces::textReason(std::size_t addressBegin, AuditFinding& finding) const {
+    if (!m_flowText) m_flowText.emplace(m_page, m_tokens);
+    if (!m_flowText->contains(addressBegin, addressBegin + 1)) {
+        finding.character.clear();
+        finding.reason = AuditReason::TextWithoutBreakPlace;
+        return;
+    }
     // Where the plain-text pass's address begins: the characters it takes before, up to the
     // last reference.
     std::size_t start = addressBegin;

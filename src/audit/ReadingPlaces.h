@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audit/PageAudit.h"
+#include "html/FlowTextRanges.h"
 #include "html/HtmlTokenizer.h"
 
 #include <cstddef>
@@ -38,9 +39,11 @@ public:
                                               std::string_view decodedValue);
 
     // The reason of a finding in the text whose address (without "mailto:") begins at page byte
-    // `addressBegin`: as the plain-text pass would take it, after a lead character
-    // (--protect text), after another one or at the page start (with --all-addresses, the
-    // character as the page writes it into finding.character), or in a form field's value.
+    // `addressBegin`: in text where the break of --protect text cannot stand (a title, a text
+    // area, ...: see FlowTextRanges), or as the plain-text pass would take it, after a lead
+    // character (--protect text), after another one or at the page start (with
+    // --all-addresses, the character as the page writes it into finding.character), or in a
+    // form field's value.
     void textReason(std::size_t addressBegin, AuditFinding& finding) const;
 
 private:
@@ -57,6 +60,7 @@ private:
         std::unordered_set<std::string> quoted, unquoted;
     };
     std::optional<AnchorTargets> m_anchorTargets;
+    mutable std::optional<FlowTextRanges> m_flowText; // made when the text first needs it
 };
 
 } // namespace veilpost

@@ -24,8 +24,10 @@ bool closes(const HtmlTag& tag, std::string_view open) {
 
 } // namespace
 
-FlowTextRanges::FlowTextRanges(std::string_view page) {
-    const HtmlTokens tokens = TokenizeHtml(page);
+FlowTextRanges::FlowTextRanges(std::string_view page) : FlowTextRanges(page, TokenizeHtml(page)) {
+}
+
+FlowTextRanges::FlowTextRanges(std::string_view page, const HtmlTokens& tokens) {
     std::vector<Range> excluded;
     excluded.reserve(tokens.tags.size() + tokens.comments.size() + tokens.rawContents.size());
     for (const HtmlSpan& comment : tokens.comments)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "html/HtmlTokenizer.h"
+
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -15,6 +17,8 @@ namespace veilpost {
 class FlowTextRanges {
 public:
     explicit FlowTextRanges(std::string_view pageText);
+    // The same, from the page's tokens (TokenizeHtml of it).
+    FlowTextRanges(std::string_view pageText, const HtmlTokens& tokens);
 
     // True when an element can be put in right before byte `pos`, and so can the text from
     // `pos` up to `end` stay where it is read as text: both lie in one such stretch.

@@ -317,7 +317,12 @@ const std::array<Entry, StringTable::kLastId - StringTable::kFirstId + 1>& entri
          "kopieren es nicht, und ein Adresssammler, der die Seite parst, liest keine Adresse. "
          "Textbrowser wie lynx und manche Feedreader zeigen \" (remove this) \" in der Adresse."},
         // Kept free for other work.
-        {294, "", ""},
+        // The audit's readers that decode references: an address where the break cannot stand.
+        {294,
+         "in text where no element can stand (a title, a text area, a list's choice, SVG, "
+         "MathML): readable once references are decoded, only leaving it out hides it",
+         "in Text, in dem kein Element stehen kann (Titel, Textfeld, Auswahl einer Liste, SVG, "
+         "MathML): lesbar, sobald Referenzen dekodiert werden, nur Weglassen verbirgt sie"},
         {295, "", ""},
         {296, "", ""},
         {297, "", ""},
@@ -343,30 +348,14 @@ const std::array<Entry, StringTable::kLastId - StringTable::kFirstId + 1>& entri
          "decoded, only leaving it out hides it",
          "in einem Attributwert (title, alt, content, ...): lesbar, sobald Referenzen dekodiert "
          "werden, nur Weglassen verbirgt sie"},
-        // A page scrambled without the protection counts as scrambled: a scramble with it
-        // leaves the page as it is until it is descrambled.
-        {306, "use --protect links (a page scrambled without it: descramble it first)",
-         "--protect links verwenden (eine ohne die Option kodierte Seite zuerst dekodieren)"},
-        {307,
-         "use --protect links with --all-links (a page scrambled without them: descramble it "
-         "first)",
-         "--protect links mit --all-links verwenden (eine ohne die Optionen kodierte Seite zuerst "
-         "dekodieren)"},
-        {308, "use --protect text (a page scrambled without it: descramble it first)",
-         "--protect text verwenden (eine ohne die Option kodierte Seite zuerst dekodieren)"},
-        {309,
-         "use --protect text with --all-addresses (a page scrambled without them: descramble it "
-         "first)",
-         "--protect text mit --all-addresses verwenden (eine ohne die Optionen kodierte Seite "
-         "zuerst dekodieren)"},
-        {310, "tick \"%1\" in the options (a page scrambled without it: descramble it first)",
-         "in den Optionen \"%1\" ankreuzen (eine ohne die Option kodierte Seite zuerst "
-         "dekodieren)"},
-        {311,
-         "tick \"%1\" and \"%2\" in the options (a page scrambled without them: descramble it "
-         "first)",
-         "in den Optionen \"%1\" und \"%2\" ankreuzen (eine ohne die Optionen kodierte Seite "
-         "zuerst dekodieren)"},
+        {306, "use --protect links", "--protect links verwenden"},
+        {307, "use --protect links with --all-links", "--protect links mit --all-links verwenden"},
+        {308, "use --protect text", "--protect text verwenden"},
+        {309, "use --protect text with --all-addresses",
+         "--protect text mit --all-addresses verwenden"},
+        {310, "tick \"%1\" in the options", "in den Optionen \"%1\" ankreuzen"},
+        {311, "tick \"%1\" and \"%2\" in the options",
+         "in den Optionen \"%1\" und \"%2\" ankreuzen"},
     }};
     return table;
 }

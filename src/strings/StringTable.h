@@ -114,6 +114,8 @@ inline constexpr int ReasonLiteralText = 289;
 // does and costs.
 inline constexpr int ProtectLinksOption = 290, ProtectTextOption = 291, ProtectLinksHint = 292,
                      ProtectTextHint = 293;
+// The audit's readers that decode references, continued.
+inline constexpr int ReasonTextWithoutBreakPlace = 294;
 // The audit's readers that decode references: their reasons and where their advice points.
 inline constexpr int ReasonLinkNotProtected = 300, ReasonTextNotProtected = 301,
                      ReasonTextAfterCharacterNotProtected = 302,

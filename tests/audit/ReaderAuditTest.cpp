@@ -173,11 +173,18 @@ INSTANTIATE_TEST_SUITE_P(
                    {}},
         ReaderCase{"CommentsAreNoText", "<!-- a&#64;b.de -->", {}, {"1:6 a@b.de comment"}, {}},
         // Title and textarea decode references; xmp shows them as written.
+        // Where the break of --protect text cannot stand, only leaving the address out helps.
         ReaderCase{"TitleAndXmp",
                    "<title>a&#64;b.de</title><xmp>c&#64;d.de</xmp>",
                    {},
-                   {"1:8 a@b.de text-not-protected", "1:31 c@d.de literal-text"},
-                   {"1:8 a@b.de text-not-protected"}},
+                   {"1:8 a@b.de text-without-break-place", "1:31 c@d.de literal-text"},
+                   {"1:8 a@b.de text-without-break-place"}},
+        ReaderCase{
+            "ChoiceAndDrawing",
+            "<select><option>a&#64;b.de</select><svg><text>c&#64;d.de</text></svg>",
+            {},
+            {"1:17 a@b.de text-without-break-place", "1:47 c@d.de text-without-break-place"},
+            {"1:17 a@b.de text-without-break-place", "1:47 c@d.de text-without-break-place"}},
         // A tag left open at the end of the page is dropped, with what follows it.
         ReaderCase{"TagOpenAtTheEnd",
                    "<p>a@b.de <a href=\"mailto:c@d.de",
@@ -190,39 +197,35 @@ TEST(ReaderAudit, ReasonsPointToTheProtectionsInBothLanguages) {
     const StringTable en(Language::English), de(Language::German);
     AuditFinding finding{.text = "a@b.de", .reason = AuditReason::LinkNotProtected};
     EXPECT_EQ(auditReasonText(finding, en, AuditAdvice::CommandLine),
-              "mailto: link readable once references are decoded: use --protect links (a page "
-              "scrambled without it: descramble it first)");
+              "mailto: link readable once references are decoded: use --protect links");
     EXPECT_EQ(auditReasonText(finding, en, AuditAdvice::Window),
               "mailto: link readable once references are decoded: tick \"Protect mailto: links "
-              "from parsing harvesters (percent-encode the address)\" in the options (a page "
-              "scrambled without it: descramble it first)");
+              "from parsing harvesters (percent-encode the address)\" in the options");
     finding.reason = AuditReason::LinkShapeNotProtected;
     EXPECT_EQ(auditReasonText(finding, en, AuditAdvice::CommandLine),
               "mailto: link readable once references are decoded: use --protect links with "
-              "--all-links (a page scrambled without them: descramble it first)");
+              "--all-links");
     EXPECT_EQ(auditReasonText(finding, de, AuditAdvice::Window),
               "mailto:-Link, lesbar, sobald Referenzen dekodiert werden: in den Optionen "
               "\"mailto:-Links vor parsenden Adresssammlern sch\xC3\xBCtzen (Adresse "
               "prozentkodieren)\" und \"Jeder Link, dem ein Browser folgt (<a>, <area>, <link>, "
-              "<form>)\" ankreuzen (eine ohne die Optionen kodierte Seite zuerst dekodieren)");
+              "<form>)\" ankreuzen");
     finding.reason = AuditReason::TextAfterCharacterNotProtected;
     finding.character = "&lt;";
     EXPECT_EQ(auditReasonText(finding, en, AuditAdvice::CommandLine),
               "address after '&lt;' readable once references are decoded: use --protect text "
-              "with --all-addresses (a page scrambled without them: descramble it first)");
+              "with --all-addresses");
     finding.character.clear();
     EXPECT_EQ(auditReasonText(finding, en, AuditAdvice::Window),
               "address at the very start of the page readable once references are decoded: tick "
               "\"Protect addresses in the text from parsing harvesters (hidden break)\" and "
-              "\"Every address in the text, whatever stands before it\" in the options (a page "
-              "scrambled without them: descramble it first)");
+              "\"Every address in the text, whatever stands before it\" in the options");
     finding.reason = AuditReason::JoinedText;
     EXPECT_EQ(auditReasonText(finding, en, AuditAdvice::CommandLine),
               "address split over elements or comments, which an HTML parser joins: write it in "
-              "one piece and use --protect text (a page scrambled without it: descramble it "
-              "first)");
+              "one piece and use --protect text");
     // Every reason has a name and a text in both languages.
-    for (int r = 0; r <= static_cast<int>(AuditReason::AttributeValue); ++r) {
+    for (int r = 0; r <= static_cast<int>(AuditReason::TextWithoutBreakPlace); ++r) {
         finding.reason = static_cast<AuditReason>(r);
         EXPECT_STRNE(auditReasonName(finding.reason), "") << r;
         EXPECT_NE(auditReasonText(finding, en, AuditAdvice::Window), "") << r;

@@ -218,7 +218,7 @@ TEST(AuditCli, TheReaderDecidesWhatIsReadable) {
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_EQ(r.err, "");
     const std::string text = "address in the text readable once references are decoded: use "
-                             "--protect text (a page scrambled without it: descramble it first)";
+                             "--protect text";
     EXPECT_EQ(r.out, path + ":1:4: a@b.de \xE2\x80\x94 " + text +
                          "\n"
                          "1 readable in 1 of 1 page:\n"
@@ -228,8 +228,7 @@ TEST(AuditCli, TheReaderDecidesWhatIsReadable) {
     r = cli({"audit", "--reader", "parser", "--report", "json", path});
     EXPECT_EQ(r.exitCode, 3);
     const std::string joined = "address split over elements or comments, which an HTML parser "
-                               "joins: write it in one piece and use --protect text (a page "
-                               "scrambled without it: descramble it first)";
+                               "joins: write it in one piece and use --protect text";
     EXPECT_EQ(r.out, "{\n  \"reader\": \"parser\",\n  \"findings\": [\n"
                      "    {\"path\": \"" +
                          path +
@@ -269,14 +268,12 @@ TEST(AuditCli, AScrambleHidesNothingFromAParser) {
     const ProcessResult r = cli({"audit", "--reader", "parser", page});
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_NE(r.out.find(page + ":8:13: mailto:link@example.org \xE2\x80\x94 mailto: link "
-                                "readable once references are decoded: use --protect links (a "
-                                "page scrambled without it: descramble it first)\n"),
+                                "readable once references are decoded: use --protect links\n"),
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find(page + ":12:13: mailto:single@example.org \xE2\x80\x94 mailto: link "
                                 "readable once references are decoded: use --protect links with "
-                                "--all-links (a page scrambled without them: descramble it "
-                                "first)\n"),
+                                "--all-links\n"),
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("16 readable in 1 of 1 page:\n"), std::string::npos) << r.out;
