@@ -107,35 +107,59 @@ std::vector<Segment> segmentsOf(std::string_view target) {
     return segments;
 }
 
-bool holdsEscape(std::string_view text) {
-    for (std::size_t pos = text.find('%'); pos != std::string_view::npos;
-         pos = text.find('%', pos + 1))
-        if (escapeAt(text, pos) != 0) return true;
-    return false;
+// Calls onWord(begin, end, isAddress) for the words of an address part and for what stands
+// between them, in order: a word is a run of letters (beyond ASCII too), digits, ".", "_", "+",
+// "-", "@" (written as themselves or as references) and percent escapes; it is an address when
+// it holds an "@".
+// So in "Ann%20Lee%20<ann@x.org>" only "ann@x.org" is one.
+template <class OnWord> void forEachWord(std::string_view text, OnWord&& onWord) {
+    const auto inWord = [](char32_t c) {
+        return c >= 0x80 || isAsciiAlphanumericCharacter(c) || c == '.' || c == '_' || c == '+' ||
+               c == '-' || c == '@';
+    };
+    std::size_t begin = 0;
+    bool word = false, address = false;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t escape = escapeAt(text, pos);
+        const Unit unit = escape ? Unit{pos, pos + escape, '%'} : unitAt(text, pos);
+        const bool wordUnit = escape != 0 || inWord(unit.character);
+        if (wordUnit != word) {
+            if (pos > begin) onWord(begin, pos, word && address);
+            begin = pos;
+            word = wordUnit;
+            address = false;
+        }
+        address = address || (!escape && unit.character == '@');
+        pos = unit.end;
+    }
+    if (text.size() > begin) onWord(begin, text.size(), word && address);
 }
 
 void encodeAddress(std::string_view text, std::string& out) {
-    // An address the page already percent-encodes in part ("list%40host") is its own: encoded
-    // further, it could not be told from one encoded here.
-    if (holdsEscape(text)) {
-        out.append(text);
-        return;
-    }
-    for (std::size_t pos = 0; pos < text.size();) {
-        const Unit unit = unitAt(text, pos);
-        // A reference without ";" stays as written, as the scramble keeps it: an escape in its
-        // place would be read differently where the reference ends the value's text.
-        const bool reference = unit.end > unit.begin + 1;
-        if (isAsciiAlphanumericCharacter(unit.character) &&
-            (!reference || text[unit.end - 1] == ';')) {
-            out += '%';
-            out += kUpperHex[unit.character >> 4];
-            out += kUpperHex[unit.character & 0xF];
-        } else {
-            out.append(text, unit.begin, unit.end - unit.begin);
+    forEachWord(text, [&](std::size_t begin, std::size_t end, bool address) {
+        const std::string_view word = text.substr(begin, end - begin);
+        // An address the page already percent-encodes in part ("a%2Bb@host") is its own:
+        // encoded further, it could not be told from one encoded here.
+        if (!address || word.find('%') != std::string_view::npos) {
+            out.append(word);
+            return;
         }
-        pos = unit.end;
-    }
+        for (std::size_t pos = 0; pos < word.size();) {
+            const Unit unit = unitAt(word, pos);
+            // A reference without ";" stays as written, as the scramble keeps it: an escape in
+            // its place would be read differently where the reference ends the value's text.
+            const bool reference = unit.end > unit.begin + 1;
+            if (isAsciiAlphanumericCharacter(unit.character) &&
+                (!reference || word[unit.end - 1] == ';')) {
+                out += '%';
+                out += kUpperHex[unit.character >> 4];
+                out += kUpperHex[unit.character & 0xF];
+            } else {
+                out.append(word, unit.begin, unit.end - unit.begin);
+            }
+            pos = unit.end;
+        }
+    });
 }
 
 // True when the address is written as encodeAddress writes it: its escapes, at least one, are
@@ -159,20 +183,23 @@ bool isEncodedAddress(std::string_view text) {
 }
 
 void decodeAddress(std::string_view text, std::string& out) {
-    if (!isEncodedAddress(text)) {
-        out.append(text);
-        return;
-    }
-    for (std::size_t pos = 0; pos < text.size();) {
-        if (escapeAt(text, pos) != 0) {
-            if (const char c = encodedAlphanumericAt(text, pos)) {
-                out += c;
-                pos += 3;
-                continue;
-            }
+    forEachWord(text, [&](std::size_t begin, std::size_t end, bool address) {
+        const std::string_view word = text.substr(begin, end - begin);
+        if (!address || !isEncodedAddress(word)) {
+            out.append(word);
+            return;
         }
-        out += text[pos++];
-    }
+        for (std::size_t pos = 0; pos < word.size();) {
+            if (escapeAt(word, pos) != 0) {
+                if (const char c = encodedAlphanumericAt(word, pos)) {
+                    out += c;
+                    pos += 3;
+                    continue;
+                }
+            }
+            out += word[pos++];
+        }
+    });
 }
 
 template <class Address>

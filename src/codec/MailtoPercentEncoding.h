@@ -17,9 +17,11 @@ namespace veilpost {
 // The target with every ASCII letter and digit of its addresses written as a percent escape in
 // upper-case hexadecimal, also where a numeric reference with ";" wrote it ("&#97;"; one without
 // stays as written): "mailto:ann@x.org?cc=b@y.de"
-// gives "mailto:%61%6E%6E@%78.%6F%72%67?cc=%62@%79.%64%65". An address that already holds a
-// percent escape ("list%40host") stays as written: a parser reads no address in it either. A
-// target that does not begin with "mailto:" (any letter case) comes back as it is.
+// gives "mailto:%61%6E%6E@%78.%6F%72%67?cc=%62@%79.%64%65". An address is a word of letters,
+// digits, ".", "_", "+", "-" with an "@": of "Ann%20Lee%20<ann@x.org>" only "ann@x.org" is
+// encoded. One that already holds a percent escape ("a%2Bb@host", or "list%40host", where a
+// parser reads no address either) stays as written. A target that does not begin with
+// "mailto:" (any letter case) comes back as it is.
 [[nodiscard]] std::string percentEncodeMailtoAddresses(std::string_view target);
 
 // Undoes percentEncodeMailtoAddresses: an address of the target whose escapes, at least one,

@@ -3,6 +3,7 @@
 #include "codec/CaseFold.h"
 #include "codec/CharacterReferences.h"
 #include "codec/MailtoPercentEncoding.h"
+#include "codec/Utf8.h"
 #include "html/BrowserLinks.h"
 #include "scramble/LinkRewritePass.h"
 #include "search/TextSearch.h"
@@ -42,6 +43,8 @@ std::string protectedLinkText(std::string_view target, const LinkRewriteOptions&
 
 bool awaitsLinkProtection(std::string_view target, const LinkRewriteOptions& options) {
     if (!options.protect.links || target.substr(0, 2) != "&#") return false;
+    // As for any target: one with a byte that is no UTF-8 stays as it is.
+    if (holdsIllFormedUtf8(target)) return false;
     if (options.filter != TagFilter::Email && options.filter != TagFilter::Both) return false;
     const std::string text = DecodeReferencesLossless(target, CharsetReach::Unicode);
     return isMailtoTarget(text) && percentEncodeMailtoAddresses(text) != text;

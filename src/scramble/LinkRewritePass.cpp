@@ -196,8 +196,7 @@ bool LinkRewritePass::processNext(std::string_view fileName, std::string_view pa
     const std::size_t t = m_next++;
     const std::string& target = m_targets.at(t);
     bool web = false;
-    switch (treatmentOf(target, m_options, web)) {
-    case Treatment::AlreadyScrambled:
+    const auto alreadyScrambled = [&] {
         records.push_back({RecordKind::AlreadyScrambledLink,
                            std::string(fileName),
                            std::string(path),
@@ -205,6 +204,10 @@ bool LinkRewritePass::processNext(std::string_view fileName, std::string_view pa
                            {}});
         ++statistics.alreadyScrambledTags;
         return false;
+    };
+    switch (treatmentOf(target, m_options, web)) {
+    case Treatment::AlreadyScrambled:
+        return alreadyScrambled();
     case Treatment::Untouched:
         return false;
     case Treatment::Other:
@@ -217,7 +220,7 @@ bool LinkRewritePass::processNext(std::string_view fileName, std::string_view pa
     planThrough(op);
     // Every occurrence of the target stands where no rewrite goes: it stays as it is, so the
     // link is not claimed as scrambled, and a check after the scramble does not list it again.
-    if (m_leftAlone[op]) return false;
+    if (m_leftAlone[op]) return target.starts_with("&#") ? alreadyScrambled() : false;
     records.push_back(
         {RecordKind::RewrittenLink, std::string(fileName), std::string(path), target,
          ScrambleKeepingReferences(linkDisplayText(protectedLinkText(target, m_options), m_options),
@@ -322,11 +325,14 @@ std::string_view LinkRewritePass::valueToScramble(const Replacement& r,
         std::string_view(m_text).substr(r.claim.valueBegin, r.claim.valueEnd - r.claim.valueBegin);
     // Only a link a browser follows: the same href="..." in the page's text (an example in a
     // <pre>) is shown, and must show what it showed.
-    if (r.kind != OpKind::Href || !m_options.protect.links ||
-        !std::binary_search(m_linkValueBegins.begin(), m_linkValueBegins.end(), r.claim.valueBegin))
+    if (r.kind != OpKind::Href || !m_options.protect.links || !isLinkValue(r.claim.valueBegin))
         return value;
     protectedValue = protectedLinkText(value, m_options);
     return protectedValue;
+}
+
+bool LinkRewritePass::isLinkValue(std::size_t valueBegin) const {
+    return std::binary_search(m_linkValueBegins.begin(), m_linkValueBegins.end(), valueBegin);
 }
 
 void LinkRewritePass::planFrom(std::size_t firstOp) {
@@ -425,6 +431,9 @@ void LinkRewritePass::planFrom(std::size_t firstOp) {
             }
             present = true;
             if (kind == OpKind::Href) {
+                // A target scrambled before is scrambled again only to protect it, which only a
+                // link a browser follows takes.
+                if (target.starts_with("&#") && !isLinkValue(p)) continue;
                 const auto hrefBefore = [&](std::size_t length) {
                     return p >= length && p - length >= copied && !claimed.any(p - length, p) &&
                            equalsIgnoreCase(text.substr(p - length, kHref.size()), kHref);

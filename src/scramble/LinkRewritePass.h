@@ -81,6 +81,9 @@ private:
     // the protected one, kept in `protectedValue`.
     [[nodiscard]] std::string_view valueToScramble(const Replacement& r,
                                                    std::string& protectedValue) const;
+    // With the links protection: true when a link a browser follows has its value begin at
+    // byte `valueBegin` of m_text.
+    [[nodiscard]] bool isLinkValue(std::size_t valueBegin) const;
     // m_text with the replacements of `done` made.
     [[nodiscard]] std::string build(std::vector<Replacement>& done) const;
 

@@ -185,6 +185,26 @@ TEST_P(ProtectionLevelsTest, APageScrambledWithoutTheProtectionGetsIt) {
     EXPECT_EQ(scramble(twice.page, kStrongest).page, twice.page);
 }
 
+// A target scrambled before is scrambled again only where it is a link a browser follows and
+// reads as before: elsewhere, or with a byte that is no UTF-8, it stays already scrambled.
+TEST(ProtectLinksLevel, ATargetScrambledBeforeStaysWhereNoLinkTakesIt) {
+    const std::string scrambled =
+        "&#109;&#97;&#105;&#108;&#116;&#111;&#58;&#97;&#64;&#98;&#46;&#100;&#101;";
+    const LinkRewriteOptions links{.method = ScrambleMethod::Decimal, .protect = {.links = true}};
+    for (const std::string& page :
+         {"<!-- <a href=\"" + scrambled + "\">old</a> -->",
+          "<meta charset=\"utf-8\"><a href=\"" + scrambled + "\xC3x\">Mail</a>"}) {
+        const RunResult run = scramble(page, links);
+        EXPECT_EQ(run.page, page);
+        ASSERT_FALSE(run.host.records.empty());
+        EXPECT_EQ(run.host.records[0].kind, RecordKind::AlreadyScrambledLink);
+    }
+    const RunResult link = scramble("<a href=\"" + scrambled + "\">Mail</a>", links);
+    ASSERT_EQ(link.host.records.size(), 1u);
+    EXPECT_EQ(link.host.records[0].kind, RecordKind::RewrittenLink);
+    EXPECT_EQ(withReferencesResolved(link.page), "<a href=\"mailto:%61@%62.%64%65\">Mail</a>");
+}
+
 TEST(ProtectTextLevel, BreaksAddressesTheAuthorWroteWithReferences) {
     const std::string page = "<p><a href=\"x\">list&#x40;&#0119;&#0051;.org</a> "
                              "&lt;CAJx&#64;mail.example.com&gt; node&#64;fidonet "
